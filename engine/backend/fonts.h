@@ -1,0 +1,17 @@
+#pragma once
+// Fonts by name for SDL2_ttf: "<resource root>/<name>.ttf" when there is one, else the face that
+// fontconfig picks for the name (so "Arial" gives a metric-compatible face). Opened fonts are
+// kept per file and size.
+#include <string>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// The font file for a family name; empty (and one log line naming the font) when none is found.
+std::string resolveFontFile(const std::string& name);
+// The font at `pointSize`, or null (logged once per name) when it cannot be opened.
+TTF_Font* openFont(const std::string& name, int pointSize);
+void closeAllFonts();
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Textures and the texture cache. A texture is reference counted: sprites retain the textures
+// they show, the cache retains what it has loaded, and a texture that nobody holds is freed.
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/core/geometry.h"
+#include "engine/core/ref.h"
+
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+    // Uploads `surface` (not taken over) to the director's renderer. Null on failure.
+    static Texture* createWithSurface(SDL_Surface* surface, std::string name);
+    // Takes over an existing renderer texture (render targets).
+    static Texture* createWithSdlTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh,
+                                         std::string name);
+
+    SDL_Texture* sdlTexture() const { return texture_; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // The file it was loaded from, or a description for generated textures.
+    const std::string& getName() const { return name_; }
+    bool hasAlpha() const { return hasAlpha_; }
+
+    // Live textures, for tests and memory checks.
+    static std::size_t liveCount();
+
+    bool init() { return true; }
+    ~Texture() override;
+
+private:
+    Texture();
+
+    SDL_Texture* texture_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool hasAlpha_ = true;
+    std::string name_;
+
+    template <class T, class... A> friend T* createAutoreleased(A&&...);
+};
+
+class TextureCache {
+public:
+    // Loads the asset of that name once and keeps it. Null, with one log line naming the file and
+    // the reason, when it is missing, empty or not a picture; a failed name is not tried again
+    // until removeAllTextures().
+    Texture* addImage(const std::string& name);
+    Texture* getTextureForKey(const std::string& name) const;
+    // Drops the cache's references; textures that sprites still show stay alive with them.
+    void removeAllTextures();
+    std::size_t cachedCount() const { return textures_.size(); }
+
+    ~TextureCache();
+
+private:
+    std::map<std::string, Texture*> textures_;
+    std::set<std::string> failed_;
+};
+
+}  // namespace engine
