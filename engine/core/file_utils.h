@@ -13,7 +13,8 @@ class FileUtils {
 public:
     static FileUtils& instance();
 
-    // The folder of the assets. Default: "assets" beside the running executable.
+    // The folder of the assets. Default: $BRISQUEL_ASSET_DIR, else "assets" beside the running
+    // executable.
     void setResourceRoot(std::string folder);
     const std::string& getResourceRoot() const { return resourceRoot_; }
     // The full path of an asset, from its bare file name.

@@ -35,6 +35,7 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
     void removeAllChildren();
     Node* getParent() const { return parent_; }
+    // In drawing order: z order, then order of arrival.
     const std::vector<Node*>& getChildren() const { return children_; }
     Node* getChildByTag(int tag) const;
 
@@ -119,7 +120,8 @@ public:
     void unscheduleAllCallbacks();
 
     // --- drawing ---
-    // Draws this node and its children with the director's renderer, into its current target.
+    // Draws this node and its children with the director's renderer into its current target,
+    // as a root (its parents' transforms are not applied).
     void visit();
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld,
                        std::uint8_t parentOpacity);
@@ -130,15 +132,12 @@ protected:
     Node();
     ~Node() override;
 
-    // Children in drawing order: z order, then order of arrival.
-    void sortChildren();
-
 private:
     friend class Director;
+    template <class T, class... A> friend T* createAutoreleased(A&&...);
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
-    bool childrenSorted_ = true;
     std::uint64_t orderOfArrival_ = 0;
 
     Vec2 position_;

@@ -1,0 +1,109 @@
+#include "tests/support/headless.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/backend/platform.h"
+#include "engine/backend/renderer.h"
+#include "engine/core/ref.h"
+#include "engine/core/drawing_thread_queue.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/settings_store.h"
+#include "engine/director/director.h"
+#include "engine/director/frame_clock.h"
+#include "engine/director/gl_view.h"
+
+namespace testsupport {
+
+namespace {
+std::unique_ptr<engine::Renderer> g_renderer;
+}  // namespace
+
+std::size_t CapturingLogSink::countDebug(std::string_view fragment) const {
+    std::size_t count = 0;
+    for (const std::string& line : debugLines)
+        if (line.find(fragment) != std::string::npos) ++count;
+    return count;
+}
+
+const std::string& temporaryFolder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        return pattern + "/";
+    }();
+    return folder;
+}
+
+std::string assetFolder() {
+    const char* folder = std::getenv("BRISQUEL_ASSET_DIR");
+    return folder ? folder : "assets";
+}
+
+void startHeadlessEngine() {
+    if (g_renderer) return;
+    engine::initPlatform({.headless = true, .audio = true});
+    g_renderer = engine::Renderer::createHeadless(1024, 768);
+    auto* director = engine::Director::getInstance();
+    director->setRenderer(g_renderer.get());
+    auto* view = engine::GLView::sharedOpenGLView();
+    view->setFrameSize(1024, 768);
+    view->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
+    director->setOpenGLView(view);
+    engine::FrameClock::instance().setFixedStep(1.0 / 60);
+    engine::FileUtils::instance().setResourceRoot(assetFolder());
+    engine::FileUtils::instance().setWritablePath(temporaryFolder());
+    engine::SettingsStore::instance().setFilePath(temporaryFolder() + "settings.txt");
+}
+
+engine::Renderer& headlessRenderer() {
+    startHeadlessEngine();
+    return *g_renderer;
+}
+
+engine::Vec2 viewPointOf(engine::Vec2 p) { return {p.x, 768.f - p.y}; }
+
+void HeadlessTest::SetUp() {
+    previousSink_ = engine::setLogSink(&logs);
+    startHeadlessEngine();
+    engine::Director::getInstance()->reset();
+    engine::AudioEngine::instance().reset();
+}
+
+void HeadlessTest::TearDown() {
+    engine::Director::getInstance()->reset();
+    engine::DrawingThreadQueue::instance().runPending();
+    engine::AutoreleasePool::instance().drain();
+    engine::setLogSink(previousSink_);
+}
+
+void HeadlessTest::runFrames(int frames) {
+    auto* director = engine::Director::getInstance();
+    for (int i = 0; i < frames; ++i) director->mainLoop(float(1.0 / 60));
+}
+
+void HeadlessTest::runSeconds(double seconds) { runFrames(int(std::lround(seconds * 60))); }
+
+void HeadlessTest::touchBegin(engine::Vec2 p, int id) {
+    engine::Director::getInstance()->handleTouchesBegin({id}, {viewPointOf(p)});
+}
+
+void HeadlessTest::touchMove(engine::Vec2 p, int id) {
+    engine::Director::getInstance()->handleTouchesMove({id}, {viewPointOf(p)});
+}
+
+void HeadlessTest::touchEnd(engine::Vec2 p, int id) {
+    engine::Director::getInstance()->handleTouchesEnd({id}, {viewPointOf(p)});
+}
+
+void HeadlessTest::tap(engine::Vec2 p, int id) {
+    touchBegin(p, id);
+    touchEnd(p, id);
+}
+
+void HeadlessTest::backKey() { engine::Director::getInstance()->handleBackKey(); }
+
+}  // namespace testsupport

@@ -1,0 +1,84 @@
+#pragma once
+// The headless engine that tests run on: real SDL on its dummy drivers, a software renderer of
+// 1024 × 768, the generated assets, a temporary writable folder, a fixed 1/60 s frame clock, and
+// a log sink that keeps every line for the test to read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/log.h"
+
+namespace engine {
+class Renderer;
+}
+
+namespace testsupport {
+
+struct AndroidLine {
+    engine::LogPriority priority;
+    std::string tag;
+    std::string message;
+};
+
+class CapturingLogSink : public engine::LogSink {
+public:
+    void debug(std::string_view line) override { debugLines.emplace_back(line); }
+    void android(engine::LogPriority priority, std::string_view tag, std::string_view message) override {
+        androidLines.push_back({priority, std::string(tag), std::string(message)});
+    }
+    void console(std::string_view text) override { consoleText += text; }
+    void messageBox(std::string_view title, std::string_view text) override {
+        messageBoxes.push_back({std::string(title), std::string(text)});
+    }
+    void clear() {
+        debugLines.clear();
+        androidLines.clear();
+        consoleText.clear();
+        messageBoxes.clear();
+    }
+    // Debug lines that contain `fragment`.
+    std::size_t countDebug(std::string_view fragment) const;
+    bool hasDebug(std::string_view fragment) const { return countDebug(fragment) > 0; }
+
+    std::vector<std::string> debugLines;
+    std::vector<AndroidLine> androidLines;
+    std::string consoleText;
+    std::vector<std::pair<std::string, std::string>> messageBoxes;
+};
+
+// Starts SDL, the renderer and the director set-up once per process; later calls do nothing.
+void startHeadlessEngine();
+engine::Renderer& headlessRenderer();
+// A fresh folder for this process, used as the writable path.
+const std::string& temporaryFolder();
+// The generated assets ($BRISQUEL_ASSET_DIR).
+std::string assetFolder();
+
+// Design point → view pixel of the 1024 × 768 surface (origin top left).
+engine::Vec2 viewPointOf(engine::Vec2 designPoint);
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Ticks of exactly 1/60 s.
+    static void runFrames(int frames);
+    static void runSeconds(double seconds);
+    // Touches at design points.
+    static void touchBegin(engine::Vec2 designPoint, int id = 0);
+    static void touchMove(engine::Vec2 designPoint, int id = 0);
+    static void touchEnd(engine::Vec2 designPoint, int id = 0);
+    static void tap(engine::Vec2 designPoint, int id = 0);
+    static void backKey();
+
+    CapturingLogSink logs;
+
+private:
+    engine::LogSink* previousSink_ = nullptr;
+};
+
+}  // namespace testsupport
