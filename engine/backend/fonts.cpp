@@ -1,0 +1,117 @@
+#include "engine/backend/fonts.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "engine/core/file_utils.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+// Keyed by resource root and name: a test or host that moves the root gets fresh answers.
+std::map<std::string, std::string>& resolved() {
+    static std::map<std::string, std::string> files;
+    return files;
+}
+
+std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    return fonts;
+}
+
+// Names already reported, so that a label redrawn every frame does not flood the log.
+std::set<std::string>& reported() {
+    static std::set<std::string> names;
+    return names;
+}
+
+void reportOnce(const std::string& name, const std::string& line) {
+    if (reported().insert(name).second) log("%s", line.c_str());
+}
+
+bool endsWith(const std::string& text, const char* suffix) {
+    const std::string s(suffix);
+    return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
+}
+
+std::string fontconfigMatch(const std::string& family) {
+    if (!FcInit()) return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!pattern) return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    if (match) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = reinterpret_cast<const char*>(path);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+}  // namespace
+
+std::string resolveFontFile(const std::string& name) {
+    const std::string& root = FileUtils::instance().getResourceRoot();
+    const std::string key = root + '\n' + name;
+    if (const auto it = resolved().find(key); it != resolved().end()) return it->second;
+
+    std::string file;
+    if (name.empty()) {
+        reportOnce(name, "font: no font name given");
+    } else if (endsWith(name, ".ttf") || endsWith(name, ".otf")) {
+        // A file name is taken as a file: no family lookup would find a face of that name.
+        const std::string path = FileUtils::instance().fullPathForFilename(name);
+        if (FileUtils::fileExists(path))
+            file = path;
+        else
+            reportOnce(name, "font: no font file '" + name + "' (" + path + ")");
+    } else if (const std::string local = FileUtils::instance().fullPathForFilename(name + ".ttf");
+               FileUtils::fileExists(local)) {
+        file = local;
+    } else {
+        file = fontconfigMatch(name);
+        if (file.empty()) reportOnce(name, "font: no installed font for '" + name + "'");
+    }
+    resolved()[key] = file;
+    return file;
+}
+
+TTF_Font* openFont(const std::string& name, int pointSize) {
+    const std::string file = resolveFontFile(name);
+    if (file.empty()) return nullptr;
+    if (pointSize < 1) pointSize = 1;
+    const auto key = std::make_pair(file, pointSize);
+    if (const auto it = openFonts().find(key); it != openFonts().end()) return it->second;
+    if (!TTF_WasInit()) {
+        reportOnce(name, "font: cannot open '" + name + "': SDL_ttf is not started");
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pointSize);
+    if (!font)
+        reportOnce(name, "font: cannot open '" + name + "' (" + file + "): " + TTF_GetError());
+    // A failure is kept too, as null, so it is not tried again every frame.
+    openFonts()[key] = font;
+    return font;
+}
+
+void closeAllFonts() {
+    if (TTF_WasInit())
+        for (auto& [key, font] : openFonts())
+            if (font) TTF_CloseFont(font);
+    openFonts().clear();
+    resolved().clear();
+    reported().clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+#include "engine/backend/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+// Textures die with the SDL renderer that made them; texture.cpp forgets its handles on them so
+// that a texture outliving its renderer does not free them twice.
+void forgetTexturesOf(SDL_Renderer* renderer);
+
+namespace {
+
+SDL_BlendMode sdlBlend(BlendMode blend) {
+    switch (blend) {
+        case BlendMode::None: return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+// Content space → target pixels: the node's transform, then design points stretched over the
+// target with y flipped.
+AffineTransform toPixels(const AffineTransform& toWorld, Size design, int targetW, int targetH) {
+    const float sx = design.width > 0 ? float(targetW) / design.width : 1.f;
+    const float sy = design.height > 0 ? float(targetH) / design.height : 1.f;
+    const AffineTransform designToPixels{sx, 0, 0, -sy, 0, design.height * sy};
+    return designToPixels * toWorld;
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("renderer: bad headless size %d x %d", width, height);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log("renderer: cannot make a %d x %d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        log("renderer: no software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    renderer->renderer_ = sdl;
+    renderer->headlessSurface_ = surface;
+    renderer->resetStateCache();
+    return renderer;
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+    if (!window) {
+        log("renderer: no window");
+        return nullptr;
+    }
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl) {
+        log("renderer: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl) {
+        log("renderer: no renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    renderer->renderer_ = sdl;
+    renderer->resetStateCache();
+    return renderer;
+}
+
+Renderer::~Renderer() {
+    if (renderer_) {
+        forgetTexturesOf(renderer_);
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (headlessSurface_) SDL_FreeSurface(headlessSurface_);
+}
+
+int Renderer::outputWidth() const {
+    int w = 0, h = 0;
+    if (!targets_.empty())
+        SDL_QueryTexture(targets_.back().texture, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Renderer::outputHeight() const {
+    int w = 0, h = 0;
+    if (!targets_.empty())
+        SDL_QueryTexture(targets_.back().texture, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void Renderer::clear(Color4B color) {
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::present() { SDL_RenderPresent(renderer_); }
+
+void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
+                           const AffineTransform& toWorld, Color3B color, std::uint8_t opacity,
+                           BlendMode blend) {
+    if (!texture || opacity == 0 || size.width <= 0 || size.height <= 0) return;
+    if (source.size.width <= 0 || source.size.height <= 0) return;
+
+    const Size design = targets_.empty() ? designSize_ : targets_.back().designSize;
+    const AffineTransform m = toPixels(toWorld, design, outputWidth(), outputHeight());
+    const float w = size.width, h = size.height;
+
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, opacity);
+    SDL_SetTextureBlendMode(texture, sdlBlend(blend));
+
+    const SDL_Rect src{int(std::lround(source.origin.x)), int(std::lround(source.origin.y)),
+                       int(std::lround(source.size.width)), int(std::lround(source.size.height))};
+
+    // Columns of the pixel transform: where content +x and +y point on the target.
+    const float col1Len = std::hypot(m.a, m.b);
+    const float col2Len = std::hypot(m.c, m.d);
+    if (col1Len == 0.f || col2Len == 0.f) return;  // flattened to a line: nothing to see
+
+    int result;
+    if (m.b == 0.f && m.c == 0.f) {
+        // Axis-aligned. Content y up means pixel y down, so an upright picture has m.d < 0.
+        const float x0 = m.tx, x1 = m.tx + m.a * w;
+        const float y0 = m.ty, y1 = m.ty + m.d * h;
+        const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+        const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d > 0 ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0)
+            result = SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        else
+            result = SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr,
+                                       SDL_RendererFlip(flip));
+    } else if (std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * col1Len * col2Len) {
+        // Orthogonal columns (a turn of a plainly scaled quad): a turned rectangle about its
+        // centre. Columns of any lengths qualify, since the scale is applied before the turn.
+        const Vec2 centre = m.apply(Vec2(w / 2, h / 2));
+        const float dw = col1Len * w, dh = col2Len * h;
+        const SDL_FRect dst{centre.x - dw / 2, centre.y - dh / 2, dw, dh};
+        const double angle = std::atan2(double(m.b), double(m.a)) * 180.0 / std::numbers::pi;
+        // Upright, content +y is the picture's up: a negative cross product of the columns in
+        // y-down pixels. A positive one is a mirror image, drawn flipped.
+        const bool mirrored = m.a * m.d - m.b * m.c > 0;
+        result = SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr,
+                                   mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    } else {
+        // Sheared (non-uniform scale above a turn): two textured triangles. Geometry ignores the
+        // texture's colour and alpha mods, so they go into the vertices.
+        int texW = 0, texH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+        if (texW <= 0 || texH <= 0) return;
+        const float u0 = source.getMinX() / float(texW), u1 = source.getMaxX() / float(texW);
+        const float v0 = source.getMinY() / float(texH), v1 = source.getMaxY() / float(texH);
+        const SDL_Color tint{color.r, color.g, color.b, opacity};
+        auto vertex = [&](float x, float y, float u, float v) {
+            const Vec2 p = m.apply(Vec2(x, y));
+            return SDL_Vertex{SDL_FPoint{p.x, p.y}, tint, SDL_FPoint{u, v}};
+        };
+        // Content y = h is the top row of the source rectangle.
+        const SDL_Vertex vertices[4] = {vertex(0, h, u0, v0), vertex(w, h, u1, v0),
+                                        vertex(w, 0, u1, v1), vertex(0, 0, u0, v1)};
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        result = SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+    }
+    if (result == 0) ++drawCalls_;
+}
+
+void Renderer::fillRect(const Rect& rect, Color4B color) {
+    if (rect.size.width <= 0 || rect.size.height <= 0 || color.a == 0) return;
+    const Size design = targets_.empty() ? designSize_ : targets_.back().designSize;
+    const AffineTransform m = toPixels(AffineTransform::identity(), design, outputWidth(), outputHeight());
+    const Vec2 topLeft = m.apply(Vec2(rect.getMinX(), rect.getMaxY()));
+    const Vec2 bottomRight = m.apply(Vec2(rect.getMaxX(), rect.getMinY()));
+    const SDL_FRect dst{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    if (SDL_RenderFillRectF(renderer_, &dst) == 0) ++drawCalls_;
+}
+
+void Renderer::pushTarget(SDL_Texture* target, Size designSize) {
+    if (!target) {
+        log("renderer: pushTarget(null) ignored");
+        return;
+    }
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        log("renderer: cannot draw into the target: %s", SDL_GetError());
+        return;
+    }
+    targets_.push_back({target, designSize});
+}
+
+void Renderer::popTarget() {
+    if (targets_.empty()) {
+        log("renderer: popTarget without a pushed target ignored");
+        return;
+    }
+    targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
+}
+
+SDL_Texture* Renderer::createTargetTexture(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("renderer: bad target size %d x %d", width, height);
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) {
+        log("renderer: cannot make a %d x %d target: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+bool Renderer::readPixels(std::vector<std::uint32_t>& pixels, int& width, int& height) {
+    width = outputWidth();
+    height = outputHeight();
+    if (width <= 0 || height <= 0) return false;
+    pixels.assign(std::size_t(width) * std::size_t(height), 0);
+    // RGBA8888 is a packed format: each 32-bit value reads 0xRRGGBBAA whatever the byte order.
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, pixels.data(),
+                             width * 4) != 0) {
+        log("renderer: cannot read pixels: %s", SDL_GetError());
+        pixels.clear();
+        return false;
+    }
+    return true;
+}
+
+SDL_Surface* Renderer::readSurface() {
+    const int width = outputWidth(), height = outputHeight();
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA8888);
+    if (!surface) {
+        log("renderer: cannot make a %d x %d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, surface->pixels,
+                             surface->pitch) != 0) {
+        log("renderer: cannot read pixels: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+void Renderer::resetStateCache() {
+    // We keep no state of our own between calls; put SDL's back to what every draw assumes.
+    SDL_SetRenderTarget(renderer_, targets_.empty() ? nullptr : targets_.back().texture);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1.f, 1.f);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+}
+
+}  // namespace engine

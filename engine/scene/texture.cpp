@@ -1,0 +1,130 @@
+#include "engine/scene/texture.h"
+
+#include <SDL.h>
+
+#include <map>
+
+#include "engine/backend/image_io.h"
+#include "engine/backend/renderer.h"
+#include "engine/core/file_utils.h"
+#include "engine/core/log.h"
+#include "engine/director/director.h"
+
+namespace engine {
+
+namespace {
+// Every live texture and the SDL renderer its handle belongs to (null: none). Never destroyed,
+// since static caches may free their textures after it would be.
+std::map<const Texture*, SDL_Renderer*>& liveTextures() {
+    static auto* textures = new std::map<const Texture*, SDL_Renderer*>;
+    return *textures;
+}
+
+SDL_Renderer* directorRenderer() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    return renderer ? renderer->sdl() : nullptr;
+}
+}  // namespace
+
+// Called by a renderer about to go: its textures' handles are freed with it.
+void forgetTexturesOf(SDL_Renderer* renderer) {
+    for (auto& [texture, owner] : liveTextures())
+        if (owner == renderer) owner = nullptr;
+}
+
+Texture::Texture() { liveTextures().emplace(this, nullptr); }
+
+Texture::~Texture() {
+    const auto it = liveTextures().find(this);
+    if (texture_ && it != liveTextures().end() && it->second) SDL_DestroyTexture(texture_);
+    if (it != liveTextures().end()) liveTextures().erase(it);
+}
+
+std::size_t Texture::liveCount() { return liveTextures().size(); }
+
+Texture* Texture::createWithSurface(SDL_Surface* surface, std::string name) {
+    SDL_Renderer* renderer = directorRenderer();
+    if (!renderer) {
+        log("texture: no renderer to upload '%s' to", name.c_str());
+        return nullptr;
+    }
+    if (!surface) {
+        log("texture: no picture for '%s'", name.c_str());
+        return nullptr;
+    }
+    SDL_Texture* sdl = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!sdl) {
+        log("texture: cannot upload '%s': %s", name.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    Texture* texture = createAutoreleased<Texture>();
+    if (!texture) {
+        SDL_DestroyTexture(sdl);
+        return nullptr;
+    }
+    texture->texture_ = sdl;
+    texture->width_ = surface->w;
+    texture->height_ = surface->h;
+    texture->hasAlpha_ = surface->format->Amask != 0 || SDL_HasColorKey(surface);
+    texture->name_ = std::move(name);
+    liveTextures()[texture] = renderer;
+    return texture;
+}
+
+Texture* Texture::createWithSdlTexture(SDL_Texture* sdl, int pixelsWide, int pixelsHigh,
+                                       std::string name) {
+    if (!sdl) {
+        log("texture: no renderer texture for '%s'", name.c_str());
+        return nullptr;
+    }
+    Texture* texture = createAutoreleased<Texture>();
+    if (!texture) return nullptr;
+    texture->texture_ = sdl;
+    texture->width_ = pixelsWide;
+    texture->height_ = pixelsHigh;
+    texture->name_ = std::move(name);
+    liveTextures()[texture] = directorRenderer();
+    return texture;
+}
+
+// --- cache ---
+
+Texture* TextureCache::addImage(const std::string& name) {
+    if (const auto it = textures_.find(name); it != textures_.end()) return it->second;
+    if (failed_.count(name)) return nullptr;
+
+    const std::string path = FileUtils::instance().fullPathForFilename(name);
+    std::string reason;
+    SDL_Surface* surface = loadImage(path, &reason);
+    if (!surface) {
+        log("texture: cannot load '%s' (%s): %s", name.c_str(), path.c_str(), reason.c_str());
+        failed_.insert(name);
+        return nullptr;
+    }
+    Texture* texture = Texture::createWithSurface(surface, name);
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        failed_.insert(name);
+        return nullptr;
+    }
+    texture->retain();
+    textures_.emplace(name, texture);
+    return texture;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeAllTextures() {
+    std::map<std::string, Texture*> textures;
+    textures.swap(textures_);
+    for (auto& [name, texture] : textures) texture->release();
+    failed_.clear();
+}
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+}  // namespace engine
