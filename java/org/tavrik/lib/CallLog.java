@@ -1,0 +1,49 @@
+package org.tavrik.lib;
+
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * What the game asked of the Java side, in order. Every service method records one entry
+ * "class/path.method(argument)" for the tests and prints one line "java: method argument" for
+ * the person watching. The game calls from its drawing thread and callbacks come back on
+ * threads of their own, so the log is locked.
+ */
+public final class CallLog {
+    private static final List<String> entries = new ArrayList<>();
+
+    private CallLog() {}
+
+    /** A call without an argument: "path.method()" and "java: method". */
+    public static void record(String classPath, String method) {
+        add(classPath + "." + method + "()", "java: " + method);
+    }
+
+    /** A call with one argument: "path.method(argument)" and "java: method argument". */
+    public static void record(String classPath, String method, String argument) {
+        add(classPath + "." + method + "(" + argument + ")", "java: " + method + " " + argument);
+    }
+
+    /** Records the entry and prints a line of the caller's own wording. */
+    public static void recordWithLine(String classPath, String method, String argument,
+                                      String line) {
+        add(classPath + "." + method + "(" + argument + ")", line);
+    }
+
+    /** The entries so far, oldest first; the log is empty afterwards. */
+    public static String[] drain() {
+        synchronized (entries) {
+            String[] drained = entries.toArray(new String[0]);
+            entries.clear();
+            return drained;
+        }
+    }
+
+    private static void add(String entry, String line) {
+        synchronized (entries) {
+            entries.add(entry);
+            // Printed under the same lock, so that the printed order is the recorded order.
+            System.out.println(line);
+        }
+    }
+}
