@@ -1,0 +1,417 @@
+#include "tests/support/jvm.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "engine/jni/jni_helper.h"
+#include "tests/support/headless.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr const char* kHostClass = "org/tavrik/lib/TavrikHost";
+constexpr const char* kCallLogClass = "org/tavrik/lib/CallLog";
+constexpr const char* kRendererClass = "org/tavrik/lib/TavrikRenderer";
+constexpr const char* kShareBridgeClass = "com/quillore/tavrik/jni/AndroidJNI";
+
+std::recursive_mutex g_mutex;
+JavaVM* g_vm = nullptr;
+std::string g_classPath;
+std::string g_writablePath;
+std::string g_error;
+// Global references, so that a class is looked up once and not once a frame.
+std::map<std::string, jclass> g_classes;
+
+bool fail(std::string reason) {
+    std::lock_guard lock(g_mutex);
+    g_error = std::move(reason);
+    return false;
+}
+
+std::string realPath(const char* path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path, resolved) ? std::string(resolved) : std::string();
+}
+
+// The shared object that holds the engine; empty when the engine is linked into the executable.
+std::string loadedLibraryPath(std::string& reason) {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&engine::JniHelper::getJavaVM), &info) || !info.dli_fname) {
+        reason = "dladdr found no library holding engine::JniHelper";
+        return {};
+    }
+    std::string library = realPath(info.dli_fname);
+    if (library.empty()) {
+        reason = std::string("cannot resolve the library path ") + info.dli_fname;
+        return {};
+    }
+    if (library == realPath("/proc/self/exe")) {
+        reason = "the engine is linked into the executable, not into libbrisquel.so";
+        return {};
+    }
+    return library;
+}
+
+// Clears the pending exception; its toString() when there was one, else empty.
+std::string takeException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return {};
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    std::string text = "an exception";
+    jclass objectClass = env->FindClass("java/lang/Object");
+    jmethodID toString =
+        objectClass ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
+    if (toString) {
+        auto description = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
+        if (!env->ExceptionCheck()) engine::JniHelper::getStringUTF(env, description, text);
+        if (description) env->DeleteLocalRef(description);
+    }
+    env->ExceptionClear();
+    if (objectClass) env->DeleteLocalRef(objectClass);
+    env->DeleteLocalRef(thrown);
+    return text;
+}
+
+// Local references made outside any Java frame live until the thread detaches, so every call
+// from the host keeps its own frame.
+class LocalFrame {
+public:
+    explicit LocalFrame(JNIEnv* env) : env_(env), pushed_(env->PushLocalFrame(32) == JNI_OK) {
+        if (!pushed_) env->ExceptionClear();
+    }
+    ~LocalFrame() {
+        if (pushed_) env_->PopLocalFrame(nullptr);
+    }
+    LocalFrame(const LocalFrame&) = delete;
+    LocalFrame& operator=(const LocalFrame&) = delete;
+    bool ok() const { return pushed_; }
+
+private:
+    JNIEnv* env_;
+    bool pushed_;
+};
+
+jclass findClass(JNIEnv* env, const char* className, std::string& reason) {
+    {
+        std::lock_guard lock(g_mutex);
+        auto found = g_classes.find(className);
+        if (found != g_classes.end()) return found->second;
+    }
+    jclass local = env->FindClass(className);
+    if (!local) {
+        const std::string thrown = takeException(env);
+        reason = std::string("no Java class ") + className + " (" + thrown + ")";
+        return nullptr;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    std::lock_guard lock(g_mutex);
+    g_classes.emplace(className, global);
+    return global;
+}
+
+// Calls a static method whose return type the signature gives; `result` receives a boolean.
+bool invoke(const char* className, const char* method, const char* signature,
+            const std::vector<jvalue>& arguments, jboolean* result = nullptr) {
+    JNIEnv* env = JavaSide::env();
+    if (!env) return fail("the JVM is not running");
+    const std::string_view sig(signature);
+    const auto close = sig.rfind(')');
+    if (close == std::string_view::npos || close + 1 >= sig.size())
+        return fail(std::string("bad JNI signature ") + signature);
+    const char returnType = sig[close + 1];
+    LocalFrame frame(env);
+    if (!frame.ok()) return fail("no room for JNI local references");
+    std::string reason;
+    jclass classID = findClass(env, className, reason);
+    if (!classID) return fail(reason);
+    jmethodID methodID = env->GetStaticMethodID(classID, method, signature);
+    if (!methodID) {
+        const std::string thrown = takeException(env);
+        return fail(std::string("no static method ") + className + "." + method + signature + " (" +
+                    thrown + ")");
+    }
+    const jvalue* args = arguments.empty() ? nullptr : arguments.data();
+    switch (returnType) {
+        case 'V': env->CallStaticVoidMethodA(classID, methodID, args); break;
+        case 'Z': {
+            const jboolean value = env->CallStaticBooleanMethodA(classID, methodID, args);
+            if (result) *result = value;
+            break;
+        }
+        case 'L':
+        case '[': env->CallStaticObjectMethodA(classID, methodID, args); break;
+        default: return fail(std::string("unsupported return type in ") + signature);
+    }
+    const std::string thrown = takeException(env);
+    if (!thrown.empty()) return fail(std::string(className) + "." + method + " threw " + thrown);
+    return true;
+}
+
+}  // namespace
+
+jvalue intArgument(jint value) {
+    jvalue v;
+    v.i = value;
+    return v;
+}
+
+jvalue floatArgument(jfloat value) {
+    jvalue v;
+    v.f = value;
+    return v;
+}
+
+jvalue booleanArgument(bool value) {
+    jvalue v;
+    v.z = value ? JNI_TRUE : JNI_FALSE;
+    return v;
+}
+
+jvalue objectArgument(jobject value) {
+    jvalue v;
+    v.l = value;
+    return v;
+}
+
+bool JavaSide::start(const JavaSideOptions& options) {
+    std::lock_guard lock(g_mutex);
+    std::string classPath = options.classPath;
+    if (classPath.empty()) {
+        const char* binDir = std::getenv("BRISQUEL_BIN_DIR");
+        if (!binDir || !*binDir) return fail("BRISQUEL_BIN_DIR is not set: no brisquel-java.jar");
+        classPath = std::string(binDir) + "/brisquel-java.jar";
+        if (!std::filesystem::is_regular_file(classPath))
+            return fail("no Java classes at " + classPath + " (build the brisquel_java target)");
+    }
+    if (g_vm) {
+        if (classPath != g_classPath)
+            return fail("the JVM runs with class path " + g_classPath +
+                        " and cannot be made again for " + classPath);
+        return true;
+    }
+
+    std::string library = options.libraryPath;
+    if (options.loadLibrary && library.empty()) {
+        std::string reason;
+        library = loadedLibraryPath(reason);
+        if (library.empty()) return fail(reason);
+    }
+
+    JavaVM* existing = nullptr;
+    jsize count = 0;
+    if (JNI_GetCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0)
+        return fail("a JVM was created in this process without JavaSide");
+
+    const std::string writable =
+        options.writablePath.empty() ? temporaryFolder() : options.writablePath;
+    std::vector<std::string> texts = {"-Djava.class.path=" + classPath,
+                                      "-Dbrisquel.writablePath=" + writable,
+                                      // The JVM leaves the process's signals to the process.
+                                      "-Xrs"};
+    texts.insert(texts.end(), options.jvmOptions.begin(), options.jvmOptions.end());
+    std::vector<JavaVMOption> jvmOptions(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        jvmOptions[i].optionString = texts[i].data();
+        jvmOptions[i].extraInfo = nullptr;
+    }
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_10;
+    args.nOptions = jint(jvmOptions.size());
+    args.options = jvmOptions.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    if (status != JNI_OK) return fail("JNI_CreateJavaVM failed (" + std::to_string(status) + ")");
+    g_vm = vm;
+    g_classPath = classPath;
+    g_writablePath = writable;
+
+    if (options.loadLibrary) {
+        LocalFrame frame(env);
+        jstring path = engine::JniHelper::newStringUTF(env, library);
+        // Without the stand-in's classes (a "missing class" run) the VM loads it all the same.
+        const bool hostPresent = env->FindClass(kHostClass) != nullptr;
+        env->ExceptionClear();
+        const bool loaded = hostPresent ? invoke(kHostClass, "loadLibrary", "(Ljava/lang/String;)V",
+                                                 {objectArgument(path)})
+                                        : invoke("java/lang/System", "load",
+                                                 "(Ljava/lang/String;)V", {objectArgument(path)});
+        if (!loaded) return fail("cannot load " + library + ": " + error());
+    }
+    // Until the library's JNI_OnLoad records the VM itself, the engine still needs it.
+    if (!engine::JniHelper::getJavaVM()) engine::JniHelper::setJavaVM(vm);
+    return true;
+}
+
+bool JavaSide::running() {
+    std::lock_guard lock(g_mutex);
+    return g_vm != nullptr;
+}
+
+JavaVM* JavaSide::vm() {
+    std::lock_guard lock(g_mutex);
+    return g_vm;
+}
+
+JNIEnv* JavaSide::env() {
+    JavaVM* javaVM = vm();
+    if (!javaVM) return nullptr;
+    JNIEnv* env = nullptr;
+    if (javaVM->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) == JNI_OK) return env;
+    // The engine attaches the thread and detaches it when the thread ends.
+    if (engine::JniHelper::getJavaVM() == javaVM) return engine::JniHelper::getEnv();
+    return nullptr;
+}
+
+std::string JavaSide::error() {
+    std::lock_guard lock(g_mutex);
+    return g_error;
+}
+
+std::string JavaSide::classPath() {
+    std::lock_guard lock(g_mutex);
+    return g_classPath;
+}
+
+std::string JavaSide::writablePath() {
+    std::lock_guard lock(g_mutex);
+    return g_writablePath;
+}
+
+std::vector<std::string> JavaSide::drainCalls() {
+    std::vector<std::string> calls;
+    JNIEnv* env = JavaSide::env();
+    if (!env) {
+        fail("the JVM is not running");
+        return calls;
+    }
+    LocalFrame frame(env);
+    std::string reason;
+    jclass callLog = findClass(env, kCallLogClass, reason);
+    jmethodID drain =
+        callLog ? env->GetStaticMethodID(callLog, "drain", "()[Ljava/lang/String;") : nullptr;
+    if (!drain) {
+        const std::string thrown = takeException(env);
+        fail(reason.empty() ? "no CallLog.drain (" + thrown + ")" : reason);
+        return calls;
+    }
+    auto entries = static_cast<jobjectArray>(env->CallStaticObjectMethod(callLog, drain));
+    const std::string thrown = takeException(env);
+    if (!thrown.empty() || !entries) {
+        fail("CallLog.drain failed: " + thrown);
+        return calls;
+    }
+    const jsize count = env->GetArrayLength(entries);
+    for (jsize i = 0; i < count; ++i) {
+        auto entry = static_cast<jstring>(env->GetObjectArrayElement(entries, i));
+        std::string text;
+        engine::JniHelper::getStringUTF(env, entry, text);
+        calls.push_back(std::move(text));
+        if (entry) env->DeleteLocalRef(entry);
+    }
+    return calls;
+}
+
+bool JavaSide::callStatic(const char* className, const char* method, const char* signature,
+                          const std::vector<jvalue>& arguments) {
+    return invoke(className, method, signature, arguments);
+}
+
+bool JavaSide::callStatic(const char* className, const char* method,
+                          const std::optional<std::string>& argument) {
+    JNIEnv* env = JavaSide::env();
+    if (!env) return fail("the JVM is not running");
+    LocalFrame frame(env);
+    jstring text = nullptr;
+    if (argument) {
+        text = engine::JniHelper::newStringUTF(env, *argument);
+        if (!text) return fail("cannot make a Java string of \"" + *argument + "\"");
+    }
+    return invoke(className, method, "(Ljava/lang/String;)V", {objectArgument(text)});
+}
+
+bool JavaSide::callStaticBoolean(const char* className, const char* method, const char* signature,
+                                 const std::vector<jvalue>& arguments, bool& result) {
+    jboolean value = JNI_FALSE;
+    if (!invoke(className, method, signature, arguments, &value)) return false;
+    result = value == JNI_TRUE;
+    return true;
+}
+
+bool JavaSide::surfaceCreated(int width, int height) {
+    return invoke(kRendererClass, "onSurfaceCreated", "(II)V",
+                  {intArgument(width), intArgument(height)});
+}
+
+bool JavaSide::surfaceChanged(int width, int height) {
+    return invoke(kRendererClass, "onSurfaceChanged", "(II)V",
+                  {intArgument(width), intArgument(height)});
+}
+
+bool JavaSide::drawFrame() {
+    return invoke(kRendererClass, "onDrawFrame", "()V", {});
+}
+
+bool JavaSide::touchDown(int id, float x, float y) {
+    return invoke(kRendererClass, "touchDown", "(IFF)V",
+                  {intArgument(id), floatArgument(x), floatArgument(y)});
+}
+
+bool JavaSide::touchMove(int id, float x, float y) {
+    return invoke(kRendererClass, "touchMove", "(IFF)V",
+                  {intArgument(id), floatArgument(x), floatArgument(y)});
+}
+
+bool JavaSide::touchUp(int id, float x, float y) {
+    return invoke(kRendererClass, "touchUp", "(IFF)V",
+                  {intArgument(id), floatArgument(x), floatArgument(y)});
+}
+
+bool JavaSide::touchCancel(int id, float x, float y) {
+    return invoke(kRendererClass, "touchCancel", "(IFF)V",
+                  {intArgument(id), floatArgument(x), floatArgument(y)});
+}
+
+bool JavaSide::backKey(bool* taken) {
+    bool result = false;
+    if (!callStaticBoolean(kRendererClass, "backKey", "()Z", {}, result)) return false;
+    if (taken) *taken = result;
+    return true;
+}
+
+bool JavaSide::pause() {
+    return invoke(kRendererClass, "onPause", "()V", {});
+}
+
+bool JavaSide::resume() {
+    return invoke(kRendererClass, "onResume", "()V", {});
+}
+
+bool JavaSide::reportBannerRoom(const std::optional<std::string>& text) {
+    return callStatic(kShareBridgeClass, "reportBannerRoom", text);
+}
+
+bool JavaSide::reportVideoAvailable() {
+    return invoke(kShareBridgeClass, "reportVideoAvailable", "()V", {});
+}
+
+bool JavaSide::reportVideoShown() {
+    return invoke(kShareBridgeClass, "reportVideoShown", "()V", {});
+}
+
+bool JavaSide::reportShareDone() {
+    return invoke(kShareBridgeClass, "reportShareDone", "()V", {});
+}
+
+}  // namespace testsupport

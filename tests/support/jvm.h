@@ -1,0 +1,87 @@
+#pragma once
+// The application's Java side in a real JVM, for tests that cross JNI: the stand-in classes of
+// bin/brisquel-java.jar, the game library loaded through System.load (so that the VM calls its
+// JNI_OnLoad), the call log of every service the game asked for, and the host's calls into the
+// library's natives.
+#include <jni.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct JavaSideOptions {
+    // Empty: $BRISQUEL_BIN_DIR/brisquel-java.jar. Any other path, such as an empty folder, is
+    // used as it stands (with no classes every Java lookup of the game fails).
+    std::string classPath;
+    // The folder the Java side shares pictures from; empty: temporaryFolder(), which the
+    // headless engine also uses as its writable path.
+    std::string writablePath;
+    // The game library to load; empty: the libbrisquel.so this process has loaded.
+    std::string libraryPath;
+    bool loadLibrary = true;
+    // More JVM options, e.g. "-Xcheck:jni".
+    std::vector<std::string> jvmOptions;
+};
+
+// One JVM per process: a JVM cannot be created twice, so the first start() fixes the options.
+// Every call returns false when it fails, with the reason in error() and no Java exception left
+// pending.
+class JavaSide {
+public:
+    // Creates the JVM and loads the library. A later call does nothing and succeeds, unless it
+    // asks for another class path.
+    static bool start(const JavaSideOptions& options = {});
+    static bool running();
+    static JavaVM* vm();
+    // The calling thread's env (attached when needed); null before start().
+    static JNIEnv* env();
+    // Why the last failing call failed.
+    static std::string error();
+    // The class path and the writable folder the JVM runs with.
+    static std::string classPath();
+    static std::string writablePath();
+
+    // The entries of the call log since the last drain, e.g.
+    // "org/tavrik/lib/TavrikGoogleAnalytics.sendScreen(Brisquel_HelloWorld)".
+    static std::vector<std::string> drainCalls();
+
+    // A static method of any return type (a result is dropped); false when the class or the
+    // method is missing or the method threw.
+    static bool callStatic(const char* className, const char* method, const char* signature,
+                           const std::vector<jvalue>& arguments = {});
+    // A static method "(Ljava/lang/String;)V"; nullopt passes a null string.
+    static bool callStatic(const char* className, const char* method,
+                           const std::optional<std::string>& argument);
+    static bool callStaticBoolean(const char* className, const char* method, const char* signature,
+                                  const std::vector<jvalue>& arguments, bool& result);
+
+    // The host's side of org/tavrik/lib/TavrikRenderer, each through its Java wrapper.
+    static bool surfaceCreated(int width, int height);
+    static bool surfaceChanged(int width, int height);
+    static bool drawFrame();
+    static bool touchDown(int id, float x, float y);
+    static bool touchMove(int id, float x, float y);
+    static bool touchUp(int id, float x, float y);
+    static bool touchCancel(int id, float x, float y);
+    // The back key; `taken` receives whether the game took it.
+    static bool backKey(bool* taken = nullptr);
+    static bool pause();
+    static bool resume();
+
+    // The callbacks of com/quillore/tavrik/jni/AndroidJNI, each made from a new Java thread.
+    // nullopt reports a null string.
+    static bool reportBannerRoom(const std::optional<std::string>& text);
+    static bool reportVideoAvailable();
+    static bool reportVideoShown();
+    static bool reportShareDone();
+};
+
+// Arguments for JavaSide::callStatic.
+jvalue intArgument(jint value);
+jvalue floatArgument(jfloat value);
+jvalue booleanArgument(bool value);
+jvalue objectArgument(jobject value);
+
+}  // namespace testsupport
