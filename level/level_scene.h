@@ -98,6 +98,8 @@ protected:
 private:
     // Places a sprite at design point (x, y) on the grid, scaled by (sx, sy).
     engine::Sprite* addSprite(const char* file, float x, float y, int z);
+    // Notes a node the engine could not make (it is out of memory): the build then fails.
+    engine::Sprite* noteMissing(const char* what);
     void addHud();
     void addPausePanel();
     void find(int i);
@@ -108,8 +110,11 @@ private:
     // Leaving the level from the pause panel: true opens the main menu, false a new play.
     void leaveFromPause(bool home);
     void updateScoreLabel();
+    // Sound effects play only while sound is on.
+    static void playEffect(const char* file);
 
     const LevelRecord* record_ = nullptr;
+    bool nodeMissing_ = false;
     float sx_ = 0.f, sy_ = 0.f;
     int pauseFlag_ = 0;
     engine::Size window_;

@@ -1,0 +1,146 @@
+// The pause panel, the back key, the completion panel with its reward, and the ways out.
+#include <string>
+
+#include "assets/catalog.h"
+#include "engine/actions/actions.h"
+#include "engine/core/log.h"
+#include "engine/director/director.h"
+#include "engine/director/transition.h"
+#include "engine/scene/label.h"
+#include "engine/scene/menu.h"
+#include "engine/scene/sprite.h"
+#include "level/level_scene.h"
+#include "menus/bounch_screen.h"
+#include "menus/hello_world.h"
+#include "shell/game_state.h"
+
+namespace {
+
+using engine::Vec2;
+
+// Where the pause panel goes once left; unlike the build's parking point, not on the grid.
+constexpr Vec2 kPausePanelAway{5000.f, 5000.f};
+
+void fadeTo(engine::Scene* scene) {
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(1.0f, scene));
+}
+
+}  // namespace
+
+void LevelScene::pausescreen() {
+    pauseFlag_ = 1;
+    window_ = engine::Director::getInstance()->getWinSize();
+    playState_ = kStopped;
+    pauseBackdrop_->setPosition(512 * sx_, 384 * sy_);
+    pausePane_->setPosition(509 * sx_, 487 * sy_);
+    pausePlate_->setPosition(504 * sx_, 250 * sy_);
+    pauseRestart_->setPosition(504 * sx_, 250 * sy_);
+    pauseHome_->setPosition(371 * sx_, 250 * sy_);
+    pauseResume_->setPosition(634 * sx_, 250 * sy_);
+    engine::Director::getInstance()->pause();
+}
+
+void LevelScene::resume() {
+    engine::Director::getInstance()->resume();
+    playState_ = kPlaying;
+    for (engine::Sprite* sprite :
+         {pauseBackdrop_, pausePane_, pausePlate_, pauseRestart_, pauseHome_, pauseResume_})
+        sprite->setPosition(kPausePanelAway);
+}
+
+void LevelScene::leavePause() {
+    resume();
+    pauseFlag_ = 0;
+}
+
+void LevelScene::onKeyBackClicked() {
+    if (pauseFlag_ == 1) {
+        leavePause();
+        return;
+    }
+    // Playing or completed alike: straight to the stage choice, no fade.
+    engine::Director::getInstance()->replaceScene(BounchScreen::scene());
+}
+
+void LevelScene::nextscreen() {
+    namespace hud = assets::level;
+    playState_ = kStopped;
+    window_ = engine::Director::getInstance()->getWinSize();
+
+    engine::Sprite* backdrop = engine::Sprite::create(assets::common::selectionBackground.file);
+    if (backdrop) {
+        backdrop->setPosition(window_.width / 2, window_.height / 2);
+        backdrop->setScale(sx_, sy_);
+        addChild(backdrop, 10);
+        // The pause panel's own backdrop stays in the layer, parked.
+        pauseBackdrop_ = backdrop;
+    }
+    completionCoins_ = addSprite(hud::coins.file, 420, 427, 11);
+    rewardLabel_->setPosition(630 * sx_, 424 * sy_);
+    completionTitle_ = addSprite(hud::completedTitle.file, 513, 596, 11);
+
+    auto addButton = [&](const char* file, void (LevelScene::*method)(), Vec2 at,
+                         engine::MenuItemImage*& item, engine::Menu*& menu) {
+        // The same picture pressed or not.
+        item = engine::MenuItemImage::create(file, file, [this, method](engine::Ref*) {
+            (this->*method)();
+        });
+        if (!item) {
+            noteMissing(file);
+            return;
+        }
+        item->setScale(sx_, sy_);
+        menu = engine::Menu::create({item});
+        if (!menu) {
+            noteMissing(file);
+            return;
+        }
+        menu->setPosition(at.x * sx_, at.y * sy_);
+        addChild(menu, 11);
+    };
+    addButton(hud::restart.file, &LevelScene::restarton_method, {504, 250}, restartItem_,
+              restartMenu_);
+    addButton(hud::home.file, &LevelScene::homeon_menthod, {371, 250}, homeItem_, homeMenu_);
+    addButton(hud::next.file, &LevelScene::nexton_menthod, {634, 249}, nextItem_, nextMenu_);
+
+    if (engine::Sprite* plate = addSprite(hud::buttonPlate.file, 504, 250, 10))
+        pausePlate_ = plate;
+
+    // The last level of a stage has nowhere to go: its next button is dimmed but still answers.
+    if (record_->nextLevel == kNoNextLevel && nextMenu_) nextMenu_->setOpacity(50);
+
+    if (score_ <= 20)
+        reward_ = 5;
+    else if (score_ <= 30)
+        reward_ = 10;
+    else
+        reward_ = 15;
+    // Paid at once; the HUD's coins label keeps its last text.
+    coin += reward_;
+    scheduleUpdate();
+}
+
+void LevelScene::update(float) {
+    if (rewardCounter_ < reward_) {
+        ++rewardCounter_;
+        rewardLabel_->setString(std::to_string(rewardCounter_));
+        return;
+    }
+    unscheduleAllCallbacks();
+}
+
+void LevelScene::restarton_method() {
+    engine::consoleWrite("nextLevel");
+    fadeTo(scene(record_->levelNumber));
+}
+
+void LevelScene::homeon_menthod() {
+    engine::consoleWrite("nextLevel");
+    fadeTo(HelloWorld::scene());
+}
+
+void LevelScene::nexton_menthod() {
+    engine::consoleWrite("nextLevel");
+    if (record_->nextLevel == kNoNextLevel) return;
+    fadeTo(scene(record_->nextLevel));
+}
