@@ -1,0 +1,7 @@
+#include "shell/game_state.h"
+
+int coin = 0;
+int soundflag = 0;
+int music_new = 1;
+// Never read before the first banner report sets it.
+float ScalePixels = 100.0f;
