@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// Progress 1 exactly is the end and lands on the end value itself; eased progress may pass 1
+// (an overshoot) and is extrapolated.
+
 // --- MoveTo ---
 
 MoveTo* MoveTo::create(float duration, Vec2 position) { return createAutoreleased<MoveTo>(duration, position); }
@@ -24,7 +27,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     if (!target_) return;
-    target_->setPosition(t >= 1.f ? end_ : start_ + (end_ - start_) * t);
+    target_->setPosition(t == 1.f ? end_ : start_ + (end_ - start_) * t);
 }
 
 // --- ScaleTo ---
@@ -49,7 +52,7 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1.f) target_->setScale(endX_, endY_);
+    if (t == 1.f) target_->setScale(endX_, endY_);
     else target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
 }
 
@@ -69,7 +72,7 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     if (!target_) return;
-    if (t >= 1.f) {
+    if (t == 1.f) {
         target_->setOpacity(to_);
         return;
     }
@@ -99,7 +102,7 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(float t) {
     if (!target_) return;
-    target_->setRotation(t >= 1.f ? end_ : start_ + delta_ * t);
+    target_->setRotation(t == 1.f ? end_ : start_ + delta_ * t);
 }
 
 // --- DelayTime ---

@@ -110,7 +110,7 @@ TEST_F(ActionsTest, SequenceRunsItsPartsOneAfterAnotherOnTheirOwnTimes) {
     EXPECT_NE(node->getPosition().y, 87.f);
     tick();  // 2.5 s: the flight ends exactly on the bar
     EXPECT_EQ(node->getPosition(), Vec2(245, 87));
-    EXPECT_EQ(node->getScaleX(), 1.5f);
+    EXPECT_NEAR(node->getScaleX(), 1.5f, 1e-4);  // the shrink starts in this same step
     tick(30);  // 3.0 s
     EXPECT_EQ(node->getScaleX(), 1e-9f);
     EXPECT_EQ(manager.getNumberOfRunningActions(), 0u);
