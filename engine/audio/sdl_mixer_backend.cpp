@@ -97,7 +97,11 @@ unsigned SdlMixerAudioBackend::playEffect(const std::string& path, bool loop) {
     if (const auto it = impl_->chunks.find(path); it != impl_->chunks.end()) {
         chunk = it->second;
     } else if (!impl_->failedEffects.count(path)) {
-        chunk = Mix_LoadWAV(path.c_str());
+        // Our own stream, closed here: SDL_mixer does not free it when the file is no sound.
+        if (SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(stream, 0);
+            SDL_RWclose(stream);
+        }
         if (chunk) {
             impl_->chunks.emplace(path, chunk);
         } else {

@@ -14,21 +14,24 @@ namespace engine {
 
 namespace {
 
+// The caches are never destroyed: fonts still open at exit stay reachable, and labels freed by
+// other static objects at exit find the caches still there.
+
 // Keyed by resource root and name: a test or host that moves the root gets fresh answers.
 std::map<std::string, std::string>& resolved() {
-    static std::map<std::string, std::string> files;
-    return files;
+    static auto* files = new std::map<std::string, std::string>;
+    return *files;
 }
 
 std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    return fonts;
+    static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>;
+    return *fonts;
 }
 
 // Names already reported, so that a label redrawn every frame does not flood the log.
 std::set<std::string>& reported() {
-    static std::set<std::string> names;
-    return names;
+    static auto* names = new std::set<std::string>;
+    return *names;
 }
 
 void reportOnce(const std::string& name, const std::string& line) {
@@ -41,21 +44,24 @@ bool endsWith(const std::string& text, const char* suffix) {
 }
 
 std::string fontconfigMatch(const std::string& family) {
-    if (!FcInit()) return {};
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (!pattern) return {};
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    // A configuration of our own, destroyed after the lookup: fontconfig's global one is never
+    // freed, and lookups are few (one per name).
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
     std::string file;
-    if (match) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
+    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()))) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* path = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+                file = reinterpret_cast<const char*>(path);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
     }
-    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return file;
 }
 

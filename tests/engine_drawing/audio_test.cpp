@@ -191,16 +191,25 @@ TEST_F(AudioTest, StoppingAnEffectStopsOnlyThatEffect) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-TEST_F(AudioTest, EffectThatCannotBeLoadedIsSilentLoggedOnceAndStillHasAnId) {
+TEST_F(AudioTest, SoundThatCannotBeLoadedIsSilentAndLoggedOnce) {
     if (!dynamic_cast<SdlMixerAudioBackend*>(&audio().backend()))
         GTEST_SKIP() << "no SDL_mixer device (the dummy audio driver is missing)";
-    const std::string path = drawingtest::writeFile("broken.mp3", "not a sound");
-    const unsigned a = audio().playEffect(path.c_str());
-    const unsigned b = audio().playEffect(path.c_str());
-    EXPECT_GT(a, 0u);
-    EXPECT_GT(b, a);
-    EXPECT_EQ(logs.countDebug(path), 1u);
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    const std::string broken = drawingtest::writeFile("broken.mp3", "not a sound");
+    const std::string missing = testsupport::temporaryFolder() + "WRONG.mp3";
+    for (const std::string& path : {broken, missing}) {
+        SCOPED_TRACE(path);
+        const unsigned a = audio().playEffect(path.c_str());
+        const unsigned b = audio().playEffect(path.c_str());
+        EXPECT_GT(a, 0u) << "a silent effect still has an id";
+        EXPECT_GT(b, a);
+        EXPECT_EQ(logs.countDebug(path), 1u);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+    }
+    const std::string music = drawingtest::writeFile("broken_music.mp3", "not music either");
+    audio().playBackgroundMusic(music.c_str(), true);
+    audio().playBackgroundMusic(music.c_str(), true);
+    EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+    EXPECT_EQ(logs.countDebug(music), 1u);
 }
 
 }  // namespace
