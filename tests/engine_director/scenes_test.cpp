@@ -27,6 +27,8 @@ using engine::Vec2;
 class SceneReplacement : public testsupport::HeadlessTest {
 protected:
     Director* director = Director::getInstance();
+    // Members, so that they outlive the scenes that the fixture's tear-down releases.
+    Life aLife, bLife, cLife;
 
     // Runs frames until `scene` runs; returns how many it took (limit + 1 when it never did).
     int framesUntilRunning(const Scene* scene, int limit = 200) {
@@ -39,7 +41,6 @@ protected:
 };
 
 TEST_F(SceneReplacement, TheFirstSceneAndAnAtOnceReplacementTakeOverAtTheNextFrame) {
-    Life aLife, bLife;
     RefPtr<Scene> a = ProbeScene::create(&aLife);
     director->runWithScene(a.get());
     EXPECT_EQ(director->getRunningScene(), nullptr);
@@ -72,8 +73,7 @@ TEST_F(SceneReplacement, TheFirstSceneAndAnAtOnceReplacementTakeOverAtTheNextFra
 }
 
 TEST_F(SceneReplacement, ANullSceneIsRefusedWithALogLine) {
-    Life life;
-    auto* a = ProbeScene::create(&life);
+    auto* a = ProbeScene::create(&aLife);
     director->runWithScene(a);
     runFrames(1);
     director->replaceScene(nullptr);
@@ -81,11 +81,10 @@ TEST_F(SceneReplacement, ANullSceneIsRefusedWithALogLine) {
     EXPECT_TRUE(director->isInputEnabled());
     runFrames(1);
     EXPECT_EQ(director->getRunningScene(), a);
-    EXPECT_EQ(life.exits, 0);
+    EXPECT_EQ(aLife.exits, 0);
 }
 
 TEST_F(SceneReplacement, TheLastRequestOfAFrameWinsAndTheEarlierOneIsFreed) {
-    Life aLife, bLife, cLife;
     director->runWithScene(ProbeScene::create(&aLife));
     runFrames(1);
     director->replaceScene(ProbeScene::create(&bLife));
@@ -99,7 +98,6 @@ TEST_F(SceneReplacement, TheLastRequestOfAFrameWinsAndTheEarlierOneIsFreed) {
 }
 
 TEST_F(SceneReplacement, AReplacementAskedForByATimerIsDrawnInThatSameFrame) {
-    Life aLife, bLife;
     auto* a = ProbeScene::create(&aLife);
     RefPtr<Scene> b = ProbeScene::create(&bLife);
     int calls = 0;
@@ -116,7 +114,6 @@ TEST_F(SceneReplacement, AReplacementAskedForByATimerIsDrawnInThatSameFrame) {
 class FadeTransition : public SceneReplacement {};
 
 TEST_F(FadeTransition, SwapsAfterOneSecondWhileTheNewScenePlaysUnderTheVeil) {
-    Life aLife, bLife;
     director->runWithScene(ProbeScene::create(&aLife));
     runFrames(1);
 
@@ -161,7 +158,6 @@ TEST_F(FadeTransition, SwapsAfterOneSecondWhileTheNewScenePlaysUnderTheVeil) {
 }
 
 TEST_F(FadeTransition, APausedDirectorHoldsTheFade) {
-    Life aLife, bLife;
     director->runWithScene(ProbeScene::create(&aLife));
     runFrames(1);
     auto* b = ProbeScene::create(&bLife);
@@ -175,8 +171,7 @@ TEST_F(FadeTransition, APausedDirectorHoldsTheFade) {
 }
 
 TEST_F(FadeTransition, TheFirstSceneCanFadeInFromNothing) {
-    Life life;
-    auto* a = ProbeScene::create(&life);
+    auto* a = ProbeScene::create(&aLife);
     auto* fade = TransitionFade::create(1.f, a);
     ASSERT_TRUE(fade);
     EXPECT_EQ(fade->getOutScene(), nullptr);
@@ -184,12 +179,11 @@ TEST_F(FadeTransition, TheFirstSceneCanFadeInFromNothing) {
     const int frames = framesUntilRunning(a);
     EXPECT_GE(frames, 60);
     EXPECT_LE(frames, 63);
-    EXPECT_EQ(life.enters, 1);
+    EXPECT_EQ(aLife.enters, 1);
 }
 
 TEST_F(FadeTransition, ANullOrAlreadyRunningSceneGivesNoFade) {
-    Life life;
-    auto* a = ProbeScene::create(&life);
+    auto* a = ProbeScene::create(&aLife);
     EXPECT_EQ(TransitionFade::create(1.f, nullptr), nullptr);
     EXPECT_TRUE(logs.hasDebug("transition:"));
     director->runWithScene(a);
@@ -200,7 +194,6 @@ TEST_F(FadeTransition, ANullOrAlreadyRunningSceneGivesNoFade) {
 }
 
 TEST_F(FadeTransition, ReplacedMidwayAtOnceEndsBothScenesOfTheFade) {
-    Life aLife, bLife, cLife;
     director->runWithScene(ProbeScene::create(&aLife));
     runFrames(1);
     director->replaceScene(TransitionFade::create(1.f, ProbeScene::create(&bLife)));
@@ -218,7 +211,6 @@ TEST_F(FadeTransition, ReplacedMidwayAtOnceEndsBothScenesOfTheFade) {
 }
 
 TEST_F(FadeTransition, AFadeOverAFadeEndsTheFirstOnesScenesWhenItFinishes) {
-    Life aLife, bLife, cLife;
     director->runWithScene(ProbeScene::create(&aLife));
     runFrames(1);
     director->replaceScene(TransitionFade::create(1.f, ProbeScene::create(&bLife)));
@@ -346,11 +338,10 @@ TEST_F(PausedDirector, AStoppedLoopOnlyRunsQueuedWorkAndFreesTheFramesGarbage) {
     director->stopAnimation();
     bool ran = false;
     engine::runOnDrawingThread([&] { ran = true; });
-    Life garbage;
-    ProbeScene::create(&garbage);
+    ProbeScene::create(&cLife);
     runFrames(5);
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(garbage.destroyed);
+    EXPECT_TRUE(cLife.destroyed);
     EXPECT_EQ(mover->getPosition(), position);
     EXPECT_EQ(director->getTotalFrames(), frames);
     EXPECT_EQ(director->getDrawnFrames(), drawn);
@@ -361,7 +352,6 @@ TEST_F(PausedDirector, AStoppedLoopOnlyRunsQueuedWorkAndFreesTheFramesGarbage) {
 }
 
 TEST_F(SceneReplacement, ResetEndsTheRun) {
-    Life aLife, bLife;
     auto* a = ProbeScene::create(&aLife);
     RefPtr<Node> mover = Node::create();
     a->addChild(mover.get());
