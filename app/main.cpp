@@ -1,0 +1,368 @@
+// The desktop runner: hosts the game library as the Android application does, in a real JVM with
+// the Java side's stand-in, so that every frame, touch, key, life-cycle event, bridge call and
+// callback crosses JNI. Windowed, the mouse is the finger; headless, a replay script drives it.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frame_stats.h"
+#include "app/java_host.h"
+#include "app/replay_script.h"
+#include "engine/backend/image_io.h"
+#include "engine/backend/platform.h"
+#include "engine/backend/renderer.h"
+#include "engine/core/file_utils.h"
+#include "engine/director/director.h"
+#include "engine/director/frame_clock.h"
+#include "engine/director/gl_view.h"
+#include "engine/jni/jni_helper.h"
+
+namespace {
+
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+// The finger that the mouse plays.
+constexpr int kMouseTouch = 0;
+
+constexpr const char* kUsage =
+    "usage: brisquel [--headless] [--replay FILE] [--stats] [--help]\n"
+    "  --headless      no window: SDL's dummy drivers and frames of exactly 1/60 s (needs --replay)\n"
+    "  --replay FILE   plays the script FILE, one command a line, '#' starting a comment:\n"
+    "                    wait SECONDS, tap X Y, touch X1 Y1 X2 Y2, back, background, foreground,\n"
+    "                    surface, banner TEXT, video-available, video-shown, share-done,\n"
+    "                    shot FILE.png, quit\n"
+    "                  (X and Y are view pixels of the 1024 x 768 window, origin top left)\n"
+    "  --stats         at exit, the median, 99th percentile and maximum frame time\n"
+    "  --help          this text\n"
+    "Windowed: the mouse is the finger; Escape and Backspace are the back key; minimising the\n"
+    "window sends the game into the background and restoring it brings it back.\n";
+
+struct Options {
+    bool headless = false;
+    bool stats = false;
+    bool help = false;
+    std::string replayFile;
+};
+
+// Nullopt (after saying why) for a command line that does not parse.
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--stats") {
+            options.stats = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--replay") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "brisquel: --replay needs a FILE\n");
+                return std::nullopt;
+            }
+            options.replayFile = argv[++i];
+        } else if (argument.rfind("--replay=", 0) == 0) {
+            options.replayFile = argument.substr(std::strlen("--replay="));
+        } else {
+            std::fprintf(stderr, "brisquel: unknown option %s\n", argument.c_str());
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string realPath(const char* path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path, resolved) ? std::string(resolved) : std::string();
+}
+
+// The game library that this executable runs on, found by one of its symbols.
+std::string gameLibraryPath() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&engine::JniHelper::getJavaVM), &info) || !info.dli_fname)
+        return {};
+    return realPath(info.dli_fname);
+}
+
+std::optional<std::string> readText(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "replay: cannot read " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Runner {
+public:
+    explicit Runner(Options options) : options_(std::move(options)) {}
+    // The process's exit status.
+    int run();
+
+private:
+    bool setUp();
+    // One onDrawFrame, timed for --stats.
+    bool frame();
+    // Windowed, a frame then the rest of the animation interval asleep; headless, a frame.
+    bool pacedFrame();
+    bool execute(const runner::ReplayCommand& command);
+    bool saveShot(const runner::ReplayCommand& command);
+    // Windowed: the SDL events of this frame. False when a Java call failed; closing the window
+    // sets quitRequested_.
+    bool pumpEvents();
+    // False after a Java call failed; says why.
+    bool javaOk(bool ok);
+    int finish(int status);
+
+    Options options_;
+    std::vector<runner::ReplayCommand> script_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<engine::Renderer> renderer_;
+    runner::JavaHost java_;
+    int width_ = kWindowWidth, height_ = kWindowHeight;
+    bool mouseDown_ = false;
+    bool inBackground_ = false;
+    bool quitRequested_ = false;
+    std::vector<double> frameTimes_;
+};
+
+bool Runner::javaOk(bool ok) {
+    if (!ok) std::fprintf(stderr, "brisquel: Java side: %s\n", java_.error().c_str());
+    return ok;
+}
+
+bool Runner::setUp() {
+    if (!engine::initPlatform({.headless = options_.headless, .audio = true})) {
+        std::fprintf(stderr, "brisquel: SDL does not start (see the log above)\n");
+        return false;
+    }
+    auto* director = engine::Director::getInstance();
+    if (options_.headless) {
+        renderer_ = engine::Renderer::createHeadless(width_, height_);
+        engine::FrameClock::instance().setFixedStep(1.0 / runner::kReplayFramesPerSecond);
+    } else {
+        window_ = SDL_CreateWindow("Brisquel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width_, height_, SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            std::fprintf(stderr, "brisquel: no window: %s\n", SDL_GetError());
+            return false;
+        }
+        renderer_ = engine::Renderer::createForWindow(window_);
+    }
+    if (!renderer_) {
+        std::fprintf(stderr, "brisquel: no renderer (see the log above)\n");
+        return false;
+    }
+    // What the Android application's GL surface provides before it reports itself created.
+    director->setRenderer(renderer_.get());
+    engine::GLView::sharedOpenGLView()->setFrameSize(float(width_), float(height_));
+
+    const std::filesystem::path binDir = std::filesystem::path(realPath("/proc/self/exe")).parent_path();
+    const std::string classPath = (binDir / "brisquel-java.jar").string();
+    if (!std::filesystem::is_regular_file(classPath)) {
+        std::fprintf(stderr, "brisquel: no Java classes at %s (build the brisquel_java target)\n",
+                     classPath.c_str());
+        return false;
+    }
+    const std::string library = gameLibraryPath();
+    if (library.empty()) {
+        std::fprintf(stderr, "brisquel: cannot find the path of libbrisquel.so\n");
+        return false;
+    }
+    const std::string writable = engine::FileUtils::instance().getWritablePath();
+    if (!java_.start(classPath, writable, library)) {
+        std::fprintf(stderr, "brisquel: %s\n", java_.error().c_str());
+        return false;
+    }
+    return javaOk(java_.surfaceCreated(width_, height_));
+}
+
+bool Runner::frame() {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = java_.drawFrame();
+    if (options_.stats)
+        frameTimes_.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return javaOk(ok);
+}
+
+bool Runner::pacedFrame() {
+    const auto start = std::chrono::steady_clock::now();
+    if (!frame()) return false;
+    if (!window_) return true;
+    const double interval = engine::Director::getInstance()->getAnimationInterval();
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
+    return true;
+}
+
+bool Runner::saveShot(const runner::ReplayCommand& command) {
+    SDL_Surface* surface = renderer_->readSurface();
+    std::string error = "the frame cannot be read";
+    const bool saved = surface && engine::savePngAtomically(surface, command.text, &error);
+    if (surface) SDL_FreeSurface(surface);
+    if (!saved)
+        std::fprintf(stderr, "replay: line %d: cannot save %s: %s\n", command.line,
+                     command.text.c_str(), error.c_str());
+    return saved;
+}
+
+bool Runner::execute(const runner::ReplayCommand& command) {
+    using Kind = runner::ReplayCommand::Kind;
+    switch (command.kind) {
+        case Kind::Wait:
+            for (int i = 0; i < command.frames && !quitRequested_; ++i) {
+                if (window_ && !pumpEvents()) return false;
+                if (!pacedFrame()) return false;
+            }
+            return true;
+        case Kind::Tap:
+            return javaOk(java_.touchDown(kMouseTouch, command.x1, command.y1) &&
+                          java_.touchUp(kMouseTouch, command.x1, command.y1));
+        case Kind::Touch:
+            return javaOk(java_.touchDown(kMouseTouch, command.x1, command.y1) &&
+                          java_.touchMove(kMouseTouch, command.x2, command.y2) &&
+                          java_.touchUp(kMouseTouch, command.x2, command.y2));
+        case Kind::Back: return javaOk(java_.backKey());
+        case Kind::Background: return javaOk(java_.pause());
+        case Kind::Foreground: return javaOk(java_.resume());
+        case Kind::Surface: return javaOk(java_.surfaceCreated(width_, height_));
+        case Kind::Banner: return javaOk(java_.reportBannerRoom(command.text));
+        case Kind::VideoAvailable: return javaOk(java_.reportVideoAvailable());
+        case Kind::VideoShown: return javaOk(java_.reportVideoShown());
+        case Kind::ShareDone: return javaOk(java_.reportShareDone());
+        case Kind::Shot: return saveShot(command);
+        case Kind::Quit: return true;
+    }
+    return true;
+}
+
+bool Runner::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        bool ok = true;
+        switch (event.type) {
+            case SDL_QUIT: quitRequested_ = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                    mouseDown_ = true;
+                    ok = java_.touchDown(kMouseTouch, float(event.button.x), float(event.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_)
+                    ok = java_.touchMove(kMouseTouch, float(event.motion.x), float(event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    ok = java_.touchUp(kMouseTouch, float(event.button.x), float(event.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat && (event.key.keysym.sym == SDLK_ESCAPE ||
+                                          event.key.keysym.sym == SDLK_BACKSPACE))
+                    ok = java_.backKey();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        width_ = event.window.data1;
+                        height_ = event.window.data2;
+                        ok = java_.surfaceChanged(width_, height_);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!inBackground_) {
+                            inBackground_ = true;
+                            ok = java_.pause();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (inBackground_) {
+                            inBackground_ = false;
+                            ok = java_.resume();
+                        }
+                        break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+        if (!javaOk(ok)) return false;
+    }
+    return true;
+}
+
+int Runner::finish(int status) {
+    if (options_.stats) std::printf("%s\n", runner::describe(runner::summarize(frameTimes_)).c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The JVM's threads and the engine's singletons are left to the end of the process: unwinding
+    // them in some order here would only risk calls into a VM that is going away.
+    std::_Exit(status);
+}
+
+int Runner::run() {
+    if (!options_.replayFile.empty()) {
+        std::string error;
+        const auto text = readText(options_.replayFile, error);
+        auto commands = text ? runner::parseReplay(*text, error) : std::nullopt;
+        if (!commands) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        script_ = std::move(*commands);
+    }
+    if (!setUp()) return finish(1);
+
+    if (!options_.replayFile.empty()) {
+        for (const auto& command : script_) {
+            if (command.kind == runner::ReplayCommand::Kind::Quit || quitRequested_) break;
+            if (!execute(command)) return finish(1);
+        }
+        return finish(0);
+    }
+
+    // Windowed and interactive: one frame per animation interval until the window closes.
+    while (!quitRequested_) {
+        if (!pumpEvents() || !pacedFrame()) return finish(1);
+    }
+    return finish(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parseOptions(argc, argv);
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options->headless && options->replayFile.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    Runner runner(*options);
+    return runner.run();
+}
