@@ -115,7 +115,7 @@ inline constexpr Sound pauseSound{"Pause.mp3", Tune::Pause, 0.3f};
 
 namespace popup {
 inline constexpr Picture backdrop{"alertbg.png", 1024, 768, Look::Veil, "", 0xffffff};
-inline constexpr Picture body{"alert_body.png", 440, 280, Look::Panel, "", 0xf4ead5};
+inline constexpr Picture body{"alert_body.png", 440, 280, Look::Panel, "", 0x3b2a6b};  // dark: the title is drawn white
 inline constexpr Picture button{"alert_button1.png", 160, 56, Look::Button, "", 0xe0a024};
 inline constexpr const char* font = "velmarokregular";
 }  // namespace popup
