@@ -51,9 +51,12 @@ void Sprite::setTexture(Texture* texture) {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t opacity) {
     if (!texture_) return;
+    // An opaque picture drawn at full opacity needs no blending, which is most of the cost of a
+    // full-screen picture in the software renderer.
+    BlendMode blend = blend_ == Blend::Additive ? BlendMode::Additive : BlendMode::Alpha;
+    if (blend == BlendMode::Alpha && opacity == 255 && !texture_->hasAlpha()) blend = BlendMode::None;
     renderer.drawTexture(texture_->sdlTexture(), textureRect_, getContentSize(), nodeToWorld,
-                         getColor(), opacity,
-                         blend_ == Blend::Additive ? BlendMode::Additive : BlendMode::Alpha);
+                         getColor(), opacity, blend);
 }
 
 }  // namespace engine
