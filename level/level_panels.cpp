@@ -109,15 +109,16 @@ void LevelScene::nextscreen() {
     // The last level of a stage has nowhere to go: its next button is dimmed but still answers.
     if (record_->nextLevel == kNoNextLevel && nextMenu_) nextMenu_->setOpacity(50);
 
-    if (score_ <= 20)
-        reward_ = 5;
-    else if (score_ <= 30)
-        reward_ = 10;
-    else
-        reward_ = 15;
+    reward_ = rewardForScore(score_);
     // Paid at once; the HUD's coins label keeps its last text.
     coin += reward_;
     scheduleUpdate();
+}
+
+int LevelScene::rewardForScore(int score) {
+    if (score <= 20) return 5;  // negative scores too
+    if (score <= 30) return 10;
+    return 15;
 }
 
 void LevelScene::update(float) {

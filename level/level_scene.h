@@ -33,6 +33,9 @@ public:
     // A built layer for `record`, autoreleased; null when the record is null or the build fails.
     static LevelScene* create(const LevelRecord* record);
 
+    // The coins a completed level pays for its score: 5 up to 20, 10 up to 30, else 15.
+    static int rewardForScore(int score);
+
     // The build; runs once, from create().
     bool init() override;
 
