@@ -5,8 +5,8 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +98,11 @@ std::string gameLibraryPath() {
 }
 
 std::optional<std::string> readText(const std::string& path, std::string& error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = "replay: cannot read " + path + ": a folder, not a script";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "replay: cannot read " + path + ": " + std::strerror(errno);
