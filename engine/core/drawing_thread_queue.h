@@ -15,6 +15,11 @@ public:
     // Runs everything queued so far (work queued meanwhile waits for the next call).
     void runPending();
     std::size_t pendingCount();
+    // Drops everything queued so far without running it (the director's reset).
+    void discardPending() {
+        std::lock_guard lock(mutex_);
+        pending_.clear();
+    }
 
 private:
     std::mutex mutex_;

@@ -325,6 +325,7 @@ void Director::reset() {
         scene->cleanup();
         scene->release();
     }
+    DrawingThreadQueue::instance().discardPending();
     actionManager_.removeAllActions();
     scheduler_.unscheduleAll();
     textureCache_.removeAllTextures();

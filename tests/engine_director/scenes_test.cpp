@@ -363,6 +363,8 @@ TEST_F(SceneReplacement, ResetEndsTheRun) {
     director->pause();
     director->stopAnimation();
     engine::AutoreleasePool::instance().drain();
+    bool queuedRan = false;
+    engine::runOnDrawingThread([&] { queuedRan = true; });
 
     director->reset();
     EXPECT_EQ(director->getRunningScene(), nullptr);
@@ -374,6 +376,8 @@ TEST_F(SceneReplacement, ResetEndsTheRun) {
     EXPECT_FALSE(director->isPaused());
     EXPECT_TRUE(director->isAnimating());
     EXPECT_TRUE(director->isInputEnabled());
+    runFrames(1);
+    EXPECT_FALSE(queuedRan) << "work queued before the reset is dropped";
 }
 
 }  // namespace
