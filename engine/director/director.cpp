@@ -160,9 +160,13 @@ void Director::mainLoop(float dt) {
         playTime_ += dt;
     }
 
+    const bool swapped = next_ != nullptr;
     if (next_) setNextScene();
     if (draw) drawScene();
     AutoreleasePool::instance().drain();
+    // The replaced scene is gone now: what only the cache still holds goes too, so that playing
+    // through many levels keeps just the pictures of the screen in view.
+    if (swapped) textureCache_.removeUnusedTextures();
 }
 
 void Director::drawScene() {

@@ -125,6 +125,17 @@ void TextureCache::removeAllTextures() {
     failed_.clear();
 }
 
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 TextureCache::~TextureCache() { removeAllTextures(); }
 
 }  // namespace engine

@@ -55,6 +55,9 @@ public:
     Texture* getTextureForKey(const std::string& name) const;
     // Drops the cache's references; textures that sprites still show stay alive with them.
     void removeAllTextures();
+    // Drops the textures that nothing but the cache holds. The director calls it after a scene
+    // replacement.
+    void removeUnusedTextures();
     std::size_t cachedCount() const { return textures_.size(); }
 
     ~TextureCache();
