@@ -32,10 +32,7 @@ engine::Scene* LevelScene::scene(int levelNumber) {
     }
     LevelScene* layer = create(record);
     if (!layer) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWithLayer(layer);
 }
 
 LevelScene* LevelScene::create(const LevelRecord* record) {

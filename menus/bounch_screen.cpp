@@ -31,12 +31,7 @@ engine::Sprite* addSprite(engine::Node* parent, const char* file, engine::Vec2 a
 
 }  // namespace
 
-engine::Scene* BounchScreen::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (BounchScreen* layer = create()) scene->addChild(layer, 0);
-    return scene;
-}
+engine::Scene* BounchScreen::scene() { return engine::Scene::createWithLayer(create()); }
 
 BounchScreen* BounchScreen::create() { return engine::createAutoreleased<BounchScreen>(); }
 

@@ -34,12 +34,7 @@ engine::AudioEngine& audio() { return engine::AudioEngine::instance(); }
 
 }  // namespace
 
-engine::Scene* HelloWorld::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (HelloWorld* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* HelloWorld::scene() { return engine::Scene::createWithLayer(create()); }
 
 HelloWorld* HelloWorld::create() { return engine::createAutoreleased<HelloWorld>(); }
 

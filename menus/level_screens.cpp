@@ -17,14 +17,6 @@ namespace {
 
 constexpr std::uint8_t kFull = 255;
 
-template <class Chooser>
-engine::Scene* sceneOf() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (Chooser* layer = Chooser::create()) scene->addChild(layer, 0);
-    return scene;
-}
-
 // Sound effects of the choosers play only while sound is on.
 void playEffect(const char* file) {
     if (soundflag == 0) engine::AudioEngine::instance().playEffect(file);
@@ -32,9 +24,9 @@ void playEffect(const char* file) {
 
 }  // namespace
 
-engine::Scene* Level_Screen_1::scene() { return sceneOf<Level_Screen_1>(); }
-engine::Scene* Level_Screen_2::scene() { return sceneOf<Level_Screen_2>(); }
-engine::Scene* Level_Screen_3::scene() { return sceneOf<Level_Screen_3>(); }
+engine::Scene* Level_Screen_1::scene() { return engine::Scene::createWithLayer(create()); }
+engine::Scene* Level_Screen_2::scene() { return engine::Scene::createWithLayer(create()); }
+engine::Scene* Level_Screen_3::scene() { return engine::Scene::createWithLayer(create()); }
 
 Level_Screen_1* Level_Screen_1::create() { return engine::createAutoreleased<Level_Screen_1>(); }
 Level_Screen_2* Level_Screen_2::create() { return engine::createAutoreleased<Level_Screen_2>(); }

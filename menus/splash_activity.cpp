@@ -29,12 +29,7 @@ engine::Sprite* addSprite(engine::Node* parent, const char* file, engine::Vec2 a
 
 }  // namespace
 
-engine::Scene* SplashActivity::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (SplashActivity* layer = create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* SplashActivity::scene() { return engine::Scene::createWithLayer(create()); }
 
 SplashActivity* SplashActivity::create() { return engine::createAutoreleased<SplashActivity>(); }
 

@@ -6,6 +6,12 @@ namespace engine {
 
 Scene* Scene::create() { return createAutoreleased<Scene>(); }
 
+Scene* Scene::createWithLayer(Node* layer) {
+    Scene* scene = create();
+    if (scene && layer) scene->addChild(layer, 0);
+    return scene;
+}
+
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));

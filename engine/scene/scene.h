@@ -7,6 +7,8 @@ namespace engine {
 class Scene : public Node {
 public:
     static Scene* create();
+    // A new scene holding `layer` at z 0; without a layer (its build failed) an empty scene.
+    static Scene* createWithLayer(Node* layer);
     bool init() override;
 };
 
