@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/drawing_thread_queue.h"
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@
 #include "engine/jni/jni_helper.h"
 #include "shell/banner_text.h"
 #include "shell/game_state.h"
+#include "shell/java_callbacks.h"
 #include "shell/platform_bridge.h"
 
 namespace {
@@ -37,16 +39,10 @@ void setAdAvailable(bool available) {
 
 }  // namespace
 
-extern "C" {
-
-JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_ScaleMyView(JNIEnv* env, jclass,
-                                                                          jstring text) {
+void onBannerRoom(const char* text) {
     int n = 0;
     try {
-        // A null string reads as text without digits.
-        std::string utf8;
-        engine::JniHelper::getStringUTF(env, text, utf8);
-        n = parseBannerNumber(utf8);
+        n = parseBannerNumber(text ? std::string_view(text) : std::string_view());
     } catch (...) {
         n = 0;
     }
@@ -58,24 +54,50 @@ JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_ScaleMyView(JNIEn
     });
 }
 
-JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_isAdColonyAdAvailable(JNIEnv*,
-                                                                                    jclass) {
+void onVideoAvailable() {
     queue("isAdColonyAdAvailable", [] {
         engine::showMessageBox("AdColony ad Available", "AdColony ad Available");
         setAdAvailable(true);
     });
 }
 
-JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_AdColonyVideoShown(JNIEnv*,
-                                                                                 jclass) {
+void onVideoShown() {
     queue("AdColonyVideoShown", [] {
         engine::showMessageBox("AdColony Video Compelte", "AdColony Video Compelte");
         setAdAvailable(false);
     });
 }
 
-JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_saveShareCallback(JNIEnv*, jclass) {
+void onShareDone() {
     queue("saveShareCallback", [] { engine::log("Sharing Done"); });
+}
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_ScaleMyView(JNIEnv* env, jclass,
+                                                                          jstring text) {
+    // A null string, or one that cannot be read, reads as text without digits.
+    std::string utf8;
+    try {
+        engine::JniHelper::getStringUTF(env, text, utf8);
+    } catch (...) {
+        utf8.clear();
+    }
+    onBannerRoom(utf8.c_str());
+}
+
+JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_isAdColonyAdAvailable(JNIEnv*,
+                                                                                    jclass) {
+    onVideoAvailable();
+}
+
+JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_AdColonyVideoShown(JNIEnv*,
+                                                                                 jclass) {
+    onVideoShown();
+}
+
+JNIEXPORT void JNICALL Java_com_quillore_tavrik_jni_AndroidJNI_saveShareCallback(JNIEnv*, jclass) {
+    onShareDone();
 }
 
 }  // extern "C"
