@@ -9,6 +9,7 @@ BRISQUEL_PACKAGES=(
     libmp3lame-dev
     openjdk-17-jdk-headless
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
 )
 
 brisquel_install_packages() {
