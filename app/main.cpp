@@ -45,7 +45,8 @@ constexpr const char* kUsage =
     "                    surface, banner TEXT, video-available, video-shown, share-done,\n"
     "                    shot FILE.png, quit\n"
     "                  (X and Y are view pixels of the 1024 x 768 window, origin top left)\n"
-    "  --stats         at exit, the median, 99th percentile and maximum frame time\n"
+    "  --stats         at exit, the median, 99th percentile and maximum frame time (a frame\n"
+    "                  counts the input handled since the one before, scene builds included)\n"
     "  --help          this text\n"
     "Windowed: the mouse is the finger; Escape and Backspace are the back key; minimising the\n"
     "window sends the game into the background and restoring it brings it back.\n";
@@ -121,15 +122,18 @@ public:
 
 private:
     bool setUp();
-    // One onDrawFrame, timed for --stats.
+    // One onDrawFrame, timed for --stats with the input delivered since the last one.
     bool frame();
     // Windowed, a frame then the rest of the animation interval asleep; headless, a frame.
     bool pacedFrame();
+    // Runs a command; the time of input and callbacks goes into the next frame's.
     bool execute(const runner::ReplayCommand& command);
+    bool dispatch(const runner::ReplayCommand& command);
     bool saveShot(const runner::ReplayCommand& command);
     // Windowed: the SDL events of this frame. False when a Java call failed; closing the window
     // sets quitRequested_.
     bool pumpEvents();
+    bool deliverEvents();
     // False after a Java call failed; says why.
     bool javaOk(bool ok);
     int finish(int status);
@@ -144,6 +148,8 @@ private:
     bool inBackground_ = false;
     bool quitRequested_ = false;
     std::vector<double> frameTimes_;
+    // Seconds spent on input and callbacks since the last frame (see frame()).
+    double sinceLastFrame_ = 0;
 };
 
 bool Runner::javaOk(bool ok) {
@@ -200,9 +206,13 @@ bool Runner::setUp() {
 bool Runner::frame() {
     const auto start = std::chrono::steady_clock::now();
     const bool ok = java_.drawFrame();
+    // Android runs the input queued for the drawing thread just before its next frame, so what a
+    // touch does there (a scene built by a tap) delays that frame: it counts in it.
     if (options_.stats)
         frameTimes_.push_back(
+            sinceLastFrame_ +
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    sinceLastFrame_ = 0;
     return javaOk(ok);
 }
 
@@ -229,6 +239,16 @@ bool Runner::saveShot(const runner::ReplayCommand& command) {
 }
 
 bool Runner::execute(const runner::ReplayCommand& command) {
+    using Kind = runner::ReplayCommand::Kind;
+    if (command.kind == Kind::Wait || command.kind == Kind::Shot || command.kind == Kind::Quit)
+        return dispatch(command);
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = dispatch(command);
+    sinceLastFrame_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok;
+}
+
+bool Runner::dispatch(const runner::ReplayCommand& command) {
     using Kind = runner::ReplayCommand::Kind;
     switch (command.kind) {
         case Kind::Wait:
@@ -259,6 +279,13 @@ bool Runner::execute(const runner::ReplayCommand& command) {
 }
 
 bool Runner::pumpEvents() {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = deliverEvents();
+    sinceLastFrame_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok;
+}
+
+bool Runner::deliverEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         bool ok = true;
