@@ -1,17 +1,34 @@
 #include "bench/bench_support.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/backend/platform.h"
 #include "engine/backend/renderer.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/settings_store.h"
 #include "engine/director/director.h"
 #include "engine/director/frame_clock.h"
 #include "engine/director/gl_view.h"
 
 namespace bench {
+
+const std::string& temporaryFolder() {
+    static const std::string folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brisquel-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("bench: no temporary folder");
+            std::exit(1);
+        }
+        return pattern + "/";
+    }();
+    return folder;
+}
 
 void startHeadlessEngine() {
     static std::unique_ptr<engine::Renderer> renderer;
@@ -26,17 +43,36 @@ void startHeadlessEngine() {
     director->setOpenGLView(view);
     engine::FrameClock::instance().setFixedStep(1.0 / 60);
     if (const char* assets = std::getenv("BRISQUEL_ASSET_DIR")) engine::FileUtils::instance().setResourceRoot(assets);
+    // The screenshot and the settings go to a folder of our own, not the player's.
+    engine::FileUtils::instance().setWritablePath(temporaryFolder());
+    engine::SettingsStore::instance().setFilePath(temporaryFolder() + "settings.txt");
+}
+
+void QuietLogSink::debug(std::string_view line) {
+    ++lines;
+    lastDebug.assign(line);
+}
+
+QuietLogSink& quietLog() {
+    static QuietLogSink sink;
+    return sink;
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-    for (const Run& run : runs)
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+        if (run.error_occurred) continue;
+        // With repetitions the median stands for the benchmark; without, its one run.
+        if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+        else if (run.run_type == Run::RT_Iteration)
+            times_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
 }
 
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
+    for (const auto& [name, time] : medians_) times_[name] = time;
     for (const auto& [numerator, denominator] : ratios_) {
         const auto n = times_.find(numerator), d = times_.find(denominator);
         if (n == times_.end() || d == times_.end() || d->second <= 0) continue;

@@ -29,6 +29,8 @@ public:
     Size getDimensions() const { return dimensions_; }
     // How many lines the text took.
     int getLineCount() const { return lines_; }
+    // The rendered text; null for an empty string or a font that is missing.
+    Texture* getTexture() const { return texture_.get(); }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t opacity) override;
 

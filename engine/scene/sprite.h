@@ -24,6 +24,7 @@ public:
 
     enum class Blend { Alpha, Additive };
     void setBlend(Blend blend) { blend_ = blend; }
+    Blend getBlend() const { return blend_; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t opacity) override;
 
