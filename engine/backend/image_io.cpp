@@ -6,15 +6,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace engine {
 
 namespace {
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+// libjpeg fills in the rest of a JPEG that ends early, in grey, without a word: such a file is
+// refused like any other broken picture. Its end marker (FF D9) can only be a marker, never
+// image data, so a whole file has it near its end.
+bool jpegCutShort(const std::string& path, long size) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    unsigned char head[2] = {};
+    std::vector<unsigned char> tail(std::size_t(std::min(size, 4096L)));
+    bool cut = false;
+    if (std::fread(head, 1, 2, file) == 2 && head[0] == 0xFF && head[1] == 0xD8 &&
+        std::fseek(file, -long(tail.size()), SEEK_END) == 0 &&
+        std::fread(tail.data(), 1, tail.size(), file) == tail.size()) {
+        cut = true;
+        for (std::size_t i = 0; i + 1 < tail.size() && cut; ++i)
+            if (tail[i] == 0xFF && tail[i + 1] == 0xD9) cut = false;
+    }
+    std::fclose(file);
+    return cut;
 }
 }  // namespace
 
@@ -30,6 +52,10 @@ SDL_Surface* loadImage(const std::string& path, std::string* error) {
     }
     if (info.st_size == 0) {
         setError(error, "empty file");
+        return nullptr;
+    }
+    if (jpegCutShort(path, long(info.st_size))) {
+        setError(error, "cut short: the JPEG has no end marker");
         return nullptr;
     }
     SDL_Surface* surface = IMG_Load(path.c_str());
