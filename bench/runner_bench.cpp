@@ -1,0 +1,195 @@
+// The whole game as the runner hosts it, in a real JVM, measured from outside: each case spawns
+// bin/brisquel headless on a replay script and waits for it.
+//  - BM_StartToFirstSplashFrame: process start to the first drawn splash frame (a script of one
+//    frame, then quit), the JVM's start included; the median of several runs, beside runs that
+//    quit before any frame.
+//  - BM_PlayThroughOneLevel / BM_PlayThroughAllLevels: the runner's --stats figures (median,
+//    99th percentile and maximum frame time, scene builds included) of level 1 alone and of all
+//    30 levels (scripts written by playthrough_script), and the peak memory (ru_maxrss) of each;
+//    the second also reports its peak against the first's.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kStartRuns = 9;
+
+struct RunResult {
+    bool ok = false;
+    std::string error;
+    double seconds = 0;
+    long peakKilobytes = 0;
+    std::string out;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the runner headless on `script` with `extra` arguments, its writable path and its output
+// in the bench's temporary folder.
+RunResult runRunner(const std::string& script, const std::vector<std::string>& extra = {}) {
+    RunResult result;
+    const std::string folder = bench::temporaryFolder();
+    const std::string outPath = folder + "runner-out.txt", errPath = folder + "runner-err.txt";
+    std::vector<std::string> args = {BRISQUEL_RUNNER, "--headless", "--replay", script};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env = {"BRISQUEL_WRITABLE_PATH=" + folder};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("BRISQUEL_WRITABLE_PATH=", 0) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        result.error = std::string("cannot start ") + BRISQUEL_RUNNER;
+        return result;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
+        result.error = "lost the runner";
+        return result;
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.peakKilobytes = usage.ru_maxrss;
+    result.out = readFile(outPath);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string err = readFile(errPath);
+        if (err.size() > 300) err = "..." + err.substr(err.size() - 300);
+        result.error = "the runner failed (status " + std::to_string(status) + "): " + err;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+std::string writeScript(const std::string& name, const std::string& text) {
+    const std::string path = bench::temporaryFolder() + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return path;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_StartToFirstSplashFrame(benchmark::State& state) {
+    const std::string oneFrame = writeScript("one-frame.txt", "wait 0.02\nquit\n");
+    const std::string noFrame = writeScript("no-frame.txt", "quit\n");
+    for (auto _ : state) {
+        std::vector<double> withFrame, without;
+        // Side by side, so that the machine's moods fall on both.
+        for (int i = 0; i < kStartRuns; ++i) {
+            for (auto [script, times] : {std::pair{&oneFrame, &withFrame}, std::pair{&noFrame, &without}}) {
+                const RunResult run = runRunner(*script);
+                if (!run.ok) {
+                    state.SkipWithError(run.error.c_str());
+                    return;
+                }
+                times->push_back(run.seconds);
+            }
+        }
+        state.SetIterationTime(median(withFrame));
+        state.counters["min_ms"] = *std::min_element(withFrame.begin(), withFrame.end()) * 1e3;
+        state.counters["max_ms"] = *std::max_element(withFrame.begin(), withFrame.end()) * 1e3;
+        state.counters["no_frame_ms"] = median(without) * 1e3;
+        state.counters["runs"] = kStartRuns;
+    }
+}
+BENCHMARK(BM_StartToFirstSplashFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// "frame time: median 1.234 ms, 99th percentile 2.345 ms, maximum 3.456 ms (600 frames)"
+struct Stats {
+    double median = 0, p99 = 0, maximum = 0, frames = 0;
+};
+std::optional<Stats> parseStats(const std::string& out) {
+    const auto at = out.rfind("frame time: median");
+    if (at == std::string::npos) return std::nullopt;
+    Stats s;
+    if (std::sscanf(out.c_str() + at, "frame time: median %lf ms, 99th percentile %lf ms, maximum %lf ms (%lf frames)",
+                    &s.median, &s.p99, &s.maximum, &s.frames) != 4)
+        return std::nullopt;
+    return s;
+}
+
+std::size_t count(const std::string& text, const std::string& fragment) {
+    std::size_t n = 0;
+    for (auto at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    return n;
+}
+
+long g_oneLevelPeak = 0;
+
+void playThrough(benchmark::State& state, const char* script, int levels) {
+    for (auto _ : state) {
+        const RunResult run = runRunner(script, {"--stats"});
+        if (!run.ok) {
+            state.SkipWithError(run.error.c_str());
+            return;
+        }
+        const auto stats = parseStats(run.out);
+        // Every level opened and every completion panel left: the script played as written.
+        const std::size_t opened = count(run.out, "sendScreen Brisquel_level_");
+        const std::size_t completed = count(run.out, "nextLevel");
+        if (!stats || opened != std::size_t(levels) || completed != std::size_t(levels)) {
+            const std::string error = "the play-through went astray: " + std::to_string(opened) +
+                                      " levels opened, " + std::to_string(completed) + " left";
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["median_ms"] = stats->median;
+        state.counters["p99_ms"] = stats->p99;
+        state.counters["max_ms"] = stats->maximum;
+        state.counters["frames"] = stats->frames;
+        state.counters["peak_MB"] = double(run.peakKilobytes) / 1024;
+        if (levels == 1) g_oneLevelPeak = run.peakKilobytes;
+        if (levels > 1 && g_oneLevelPeak > 0)
+            state.counters["peak_vs_one_level"] = double(run.peakKilobytes) / double(g_oneLevelPeak);
+    }
+}
+
+void BM_PlayThroughOneLevel(benchmark::State& state) { playThrough(state, BRISQUEL_ONE_LEVEL, 1); }
+BENCHMARK(BM_PlayThroughOneLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlayThroughAllLevels(benchmark::State& state) { playThrough(state, BRISQUEL_PLAYTHROUGH, 30); }
+BENCHMARK(BM_PlayThroughAllLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
