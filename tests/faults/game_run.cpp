@@ -88,7 +88,8 @@ void GameRun::playPastTheDamage(void (*atLevel)(LevelScene*)) {
 
     // The settings panel's share: the screenshot is written, or its failure logged.
     const std::string shot = engine::FileUtils::instance().getWritablePath() + "Image_Save.png";
-    std::filesystem::remove(shot);
+    std::error_code ignored;
+    std::filesystem::remove(shot, ignored);
     tap(kMenuGear);
     runSeconds(1.1);
     tap(kMenuShare);
