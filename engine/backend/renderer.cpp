@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -32,6 +34,50 @@ AffineTransform toPixels(const AffineTransform& toWorld, Size design, int target
     const float sy = design.height > 0 ? float(targetH) / design.height : 1.f;
     const AffineTransform designToPixels{sx, 0, 0, -sy, 0, design.height * sy};
     return designToPixels * toWorld;
+}
+
+// SDL's software renderer scales a quad that crosses the target's edge through a surface of the
+// quad's full size, and keeps its corners in ints. A scene stretched by a huge banner number
+// would ask it for gigabytes, or overflow; so a quad that reaches far beyond the target is
+// clipped to it here first.
+struct ClipVertex {
+    double x, y, u, v;
+};
+
+bool reachesFarBeyond(const ClipVertex (&corners)[4], int targetW, int targetH) {
+    for (const ClipVertex& p : corners)
+        if (!(p.x >= -targetW && p.x <= 2.0 * targetW && p.y >= -targetH && p.y <= 2.0 * targetH))
+            return true;
+    return false;
+}
+
+// The part of the polygon inside [0, targetW] × [0, targetH], its texture coordinates carried
+// along (Sutherland–Hodgman, one edge of the target at a time).
+std::vector<ClipVertex> clipToTarget(std::vector<ClipVertex> polygon, int targetW, int targetH) {
+    for (int edge = 0; edge < 4 && !polygon.empty(); ++edge) {
+        auto inside = [&](const ClipVertex& p) {
+            switch (edge) {
+                case 0: return p.x;
+                case 1: return targetW - p.x;
+                case 2: return p.y;
+                default: return targetH - p.y;
+            }
+        };
+        std::vector<ClipVertex> kept;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const ClipVertex& a = polygon[i];
+            const ClipVertex& b = polygon[(i + 1) % polygon.size()];
+            const double da = inside(a), db = inside(b);
+            if (da >= 0) kept.push_back(a);
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                kept.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t,
+                                a.v + (b.v - a.v) * t});
+            }
+        }
+        polygon.swap(kept);
+    }
+    return polygon;
 }
 
 }  // namespace
@@ -134,8 +180,34 @@ void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
     const float col2Len = std::hypot(m.c, m.d);
     if (col1Len == 0.f || col2Len == 0.f) return;  // flattened to a line: nothing to see
 
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    if (texW <= 0 || texH <= 0) return;
+    // Content y = h is the top row of the source rectangle.
+    const double u0 = source.getMinX() / double(texW), u1 = source.getMaxX() / double(texW);
+    const double v0 = source.getMinY() / double(texH), v1 = source.getMaxY() / double(texH);
+    auto corner = [&m](double x, double y, double u, double v) {
+        return ClipVertex{m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty, u, v};
+    };
+    const ClipVertex corners[4] = {corner(0, h, u0, v0), corner(w, h, u1, v0), corner(w, 0, u1, v1),
+                                   corner(0, 0, u0, v1)};
+    const int targetW = outputWidth(), targetH = outputHeight();
+
     int result;
-    if (m.b == 0.f && m.c == 0.f) {
+    if (reachesFarBeyond(corners, targetW, targetH)) {
+        const std::vector<ClipVertex> visible =
+            clipToTarget({std::begin(corners), std::end(corners)}, targetW, targetH);
+        if (visible.size() < 3) return;
+        // Geometry ignores the texture's colour and alpha mods, so they go into the vertices.
+        const SDL_Color tint{color.r, color.g, color.b, opacity};
+        std::vector<SDL_Vertex> vertices;
+        for (const ClipVertex& p : visible)
+            vertices.push_back({SDL_FPoint{float(p.x), float(p.y)}, tint, SDL_FPoint{float(p.u), float(p.v)}});
+        std::vector<int> indices;
+        for (int i = 1; i + 1 < int(visible.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+        result = SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()),
+                                    indices.data(), int(indices.size()));
+    } else if (m.b == 0.f && m.c == 0.f) {
         // Axis-aligned. Content y up means pixel y down, so an upright picture has m.d < 0.
         const float x0 = m.tx, x1 = m.tx + m.a * w;
         const float y0 = m.ty, y1 = m.ty + m.d * h;
@@ -161,19 +233,14 @@ void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
     } else {
         // Sheared (non-uniform scale above a turn): two textured triangles. Geometry ignores the
         // texture's colour and alpha mods, so they go into the vertices.
-        int texW = 0, texH = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
-        if (texW <= 0 || texH <= 0) return;
-        const float u0 = source.getMinX() / float(texW), u1 = source.getMaxX() / float(texW);
-        const float v0 = source.getMinY() / float(texH), v1 = source.getMaxY() / float(texH);
         const SDL_Color tint{color.r, color.g, color.b, opacity};
         auto vertex = [&](float x, float y, float u, float v) {
             const Vec2 p = m.apply(Vec2(x, y));
             return SDL_Vertex{SDL_FPoint{p.x, p.y}, tint, SDL_FPoint{u, v}};
         };
         // Content y = h is the top row of the source rectangle.
-        const SDL_Vertex vertices[4] = {vertex(0, h, u0, v0), vertex(w, h, u1, v0),
-                                        vertex(w, 0, u1, v1), vertex(0, 0, u0, v1)};
+        const SDL_Vertex vertices[4] = {vertex(0, h, float(u0), float(v0)), vertex(w, h, float(u1), float(v0)),
+                                        vertex(w, 0, float(u1), float(v1)), vertex(0, 0, float(u0), float(v1))};
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
         result = SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
     }
