@@ -51,11 +51,13 @@ protected:
         std::filesystem::create_directories(folder);
     }
 
-    // Starts the writer, waits for it to start writing, lets it write for a random moment and
-    // kills it. The first time, it waits for the first whole file to measure how long a write
-    // takes (in this build, sanitizers and all); later kills land at random within three such
-    // writes. False when the writer never started; it is killed all the same.
-    bool writeAndKill(const char* what, const std::string& file) {
+    // Starts the writer, waits for it to start writing, and kills it: in odd rounds at a random
+    // moment within three writes' time (measured on the first whole file, in this build,
+    // sanitizers and all), in even rounds as soon as its temporary file shows, so inside a
+    // write. False when the writer never started; it is killed all the same.
+    bool writeAndKill(const char* what, const std::string& file, int round) {
+        // What an earlier kill left would be taken for this round's write.
+        std::filesystem::remove(file + ".tmp");
         const std::string writer = std::string(std::getenv("BRISQUEL_BIN_DIR")) + "/faults_writer";
         int out[2];
         if (::pipe(out) != 0) return false;
@@ -86,12 +88,16 @@ protected:
             said.append(buffer, std::size_t(n));
         }
         const bool started = said.rfind("writing\n", 0) == 0;
-        if (started && writeTime.count() == 0) {
+        const auto waitFor = [](const std::string& path) {
             const auto start = std::chrono::steady_clock::now();
-            while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            writeTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-            writeTime = std::max(writeTime, std::chrono::microseconds(1000));
+            while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+                std::this_thread::yield();
+            return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        };
+        if (started && writeTime.count() == 0) {
+            writeTime = std::max(waitFor(file), std::chrono::microseconds(1000));
+        } else if (started && round % 2 == 0) {
+            waitFor(file + ".tmp");
         } else if (started) {
             std::this_thread::sleep_for(std::chrono::microseconds(
                 std::uniform_int_distribution<long>(0, 3 * writeTime.count())(random)));
@@ -110,8 +116,8 @@ protected:
         return "seed " + std::to_string(seed) + " (BRISQUEL_FAULTS_SEED=" + std::to_string(seed) +
                " replays the kill moments)";
     }
-    // Rounds whose kill left the temporary file behind, so came in the middle of a write.
-    int killsInsideAWrite(const std::string& file) {
+    // 1 when the kill left the temporary file behind, so came in the middle of a write.
+    static int killsInsideAWrite(const std::string& file) {
         return std::filesystem::exists(file + ".tmp") ? 1 : 0;
     }
 
@@ -127,7 +133,7 @@ TEST_F(TornWritesTest, TheSettingsFileIsAlwaysWholeAndNeverGoesBack) {
     int lastGeneration = 0, inside = 0;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        if (!writeAndKill("settings", path)) return;
+        if (!writeAndKill("settings", path, round)) return;
         inside += killsInsideAWrite(path);
         if (!std::filesystem::exists(path)) {
             ASSERT_EQ(lastGeneration, 0) << "the file went away";
@@ -158,7 +164,7 @@ TEST_F(TornWritesTest, TheScreenshotIsAlwaysAWholePicture) {
     int inside = 0;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        if (!writeAndKill("screenshot", path)) return;
+        if (!writeAndKill("screenshot", path, round)) return;
         inside += killsInsideAWrite(path);
         if (!std::filesystem::exists(path)) {
             ASSERT_TRUE(first.empty()) << "the picture went away";
