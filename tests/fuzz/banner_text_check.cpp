@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -13,7 +12,6 @@ std::string bannerText(std::string_view text) {
     // strtoll in the C locale skips the same white space and takes the same sign and digits; it
     // stops at a NUL as the parser stops at any other non-digit.
     const std::string copy(text);
-    errno = 0;
     long long expected = std::strtoll(copy.c_str(), nullptr, 10);
     if (expected > INT_MAX) expected = INT_MAX;
     if (expected < INT_MIN) expected = INT_MIN;
