@@ -202,7 +202,8 @@ void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
         const SDL_Color tint{color.r, color.g, color.b, opacity};
         std::vector<SDL_Vertex> vertices;
         for (const ClipVertex& p : visible)
-            vertices.push_back({SDL_FPoint{float(p.x), float(p.y)}, tint, SDL_FPoint{float(p.u), float(p.v)}});
+            vertices.push_back(
+                {SDL_FPoint{float(p.x), float(p.y)}, tint, SDL_FPoint{float(p.u), float(p.v)}});
         std::vector<int> indices;
         for (int i = 1; i + 1 < int(visible.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
         result = SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()),
@@ -239,8 +240,9 @@ void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
             return SDL_Vertex{SDL_FPoint{p.x, p.y}, tint, SDL_FPoint{u, v}};
         };
         // Content y = h is the top row of the source rectangle.
-        const SDL_Vertex vertices[4] = {vertex(0, h, float(u0), float(v0)), vertex(w, h, float(u1), float(v0)),
-                                        vertex(w, 0, float(u1), float(v1)), vertex(0, 0, float(u0), float(v1))};
+        const SDL_Vertex vertices[4] = {
+            vertex(0, h, float(u0), float(v0)), vertex(w, h, float(u1), float(v0)),
+            vertex(w, 0, float(u1), float(v1)), vertex(0, 0, float(u0), float(v1))};
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
         result = SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
     }
