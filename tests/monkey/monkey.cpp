@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/scene/texture.h"
 #include "level/level_scene.h"
 #include "menus/bounch_screen.h"
 #include "menus/hello_world.h"
@@ -97,31 +99,19 @@ struct BannerText {
     double weight;
 };
 constexpr BannerText kBannerTexts[] = {
-    {"90", 6},
-    {"100", 4},
-    {"85", 3},
-    {"95", 3},
-    {" 88", 1},
-    {"+92", 1},
-    {"0", 1},
-    {"1", 1},
-    {"-1", 1},
-    {"-90", 1},
-    {"", 1},
-    {nullptr, 1},
-    {"abc", 1},
-    {"12abc", 1},
-    {"90%", 1},
-    {"\t\n 75", 1},
-    {"0x5A", 1},
-    {"1e3", 1},
-    {"2147483647", 1},
-    {"2147483648", 1},
-    {"-2147483648", 1},
-    {"99999999999999999999999999", 1},
-    {"-99999999999999999999999999", 1},
+    {"90", 6}, {"100", 4}, {"85", 3}, {"95", 3}, {" 88", 1}, {"+92", 1}, {"0", 1}, {"1", 1},
+    {"-1", 1}, {"-90", 1}, {"", 1}, {nullptr, 1}, {"abc", 1}, {"12abc", 1}, {"90%", 1},
+    {"\t\n 75", 1}, {"0x5A", 1}, {"1e3", 1}, {"2147483647", 1}, {"2147483648", 1},
+    {"-2147483648", 1}, {"99999999999999999999999999", 1}, {"-99999999999999999999999999", 1},
     {"\xd9\xa1\xd9\xa2", 1},  // Arabic-Indic digits: not decimal digits here
 };
+
+// The kinds of event, and how often each comes.
+enum class Kind {
+    AimedTap, Tap, Drag, MultiTouch, StrayTouch, BackKey, OtherKey,
+    Background, Surface, Resize, Banner, Callbacks, Idle
+};
+const std::vector<double> kKindWeights = {44, 16, 8, 3, 2, 2, 1, 3, 2, 1, 5, 3, 2};
 
 }  // namespace
 
@@ -196,10 +186,10 @@ std::string Counts::describe() const {
         "  taps %d aimed, %d anywhere; drags %d; multi-touches %d; stray touches %d\n"
         "  back keys %d, other keys %d; backgrounds %d; surfaces made again %d, resized %d\n"
         "  banner reports %d, video and share callbacks %d; idle spells %d\n"
-        "  frames %lld (%.1f minutes of play); most textures cached %zu\n",
+        "  frames %lld (%.1f minutes of play); most textures cached %zu, alive on a menu %zu\n",
         aimedTaps, taps, drags, multiTouches, strayTouches, backKeys, otherKeys, backgrounds,
         surfaces, surfaceChanges, bannerReports, callbacks, idles, frames, double(frames) / 3600.0,
-        mostTextures);
+        mostTextures, mostLiveInMenus);
 }
 
 // --- Monkey -------------------------------------------------------------------------------
@@ -270,37 +260,21 @@ bool Monkey::launch() {
 bool Monkey::run() {
     for (eventIndex_ = 0; eventIndex_ < options_.events; ++eventIndex_) {
         setDeathNote(options_.seed, eventIndex_, options_.events);
-        enum Kind {
-            Aimed,
-            Anywhere,
-            Drag,
-            Multi,
-            Stray,
-            Back,
-            OtherKey,
-            Background,
-            Surface,
-            Resize,
-            Banner,
-            Callbacks,
-            Idle
-        };
-        static const std::vector<double> weights = {44, 16, 8, 3, 2, 2, 1, 3, 2, 1, 5, 3, 2};
         bool ok = true;
-        switch (Kind(random_.weighted(weights))) {
-            case Aimed: ok = tap(true); break;
-            case Anywhere: ok = tap(false); break;
-            case Drag: ok = drag(); break;
-            case Multi: ok = multiTouch(); break;
-            case Stray: ok = strayTouch(); break;
-            case Back: ok = backKey(); break;
-            case OtherKey: ok = otherKey(); break;
-            case Background: ok = background(); break;
-            case Surface: ok = surfaceRecreated(); break;
-            case Resize: ok = surfaceChanged(); break;
-            case Banner: ok = bannerReports(); break;
-            case Callbacks: ok = callbacks(); break;
-            case Idle: {
+        switch (Kind(random_.weighted(kKindWeights))) {
+            case Kind::AimedTap: ok = tap(true); break;
+            case Kind::Tap: ok = tap(false); break;
+            case Kind::Drag: ok = drag(); break;
+            case Kind::MultiTouch: ok = multiTouch(); break;
+            case Kind::StrayTouch: ok = strayTouch(); break;
+            case Kind::BackKey: ok = backKey(); break;
+            case Kind::OtherKey: ok = otherKey(); break;
+            case Kind::Background: ok = background(); break;
+            case Kind::Surface: ok = surfaceRecreated(); break;
+            case Kind::Resize: ok = surfaceChanged(); break;
+            case Kind::Banner: ok = bannerReports(); break;
+            case Kind::Callbacks: ok = callbacks(); break;
+            case Kind::Idle: {
                 const int count = random_.between(30, 90);
                 note(formatString("idle for %d frames", count));
                 ++counts_.idles;
@@ -331,14 +305,17 @@ bool Monkey::check(const char* after) {
 }
 
 bool Monkey::fail(const char* after, const std::vector<std::string>& faults) {
-    std::string report = formatString("monkey: seed %llu, event %d of %d (%s): broken after %s:\n",
-                                      static_cast<unsigned long long>(options_.seed), eventIndex_,
-                                      options_.events, current_.c_str(), after);
+    const std::string where = eventIndex_ < 0 ? std::string("the launch")
+                                              : formatString("event %d of %d (%s)", eventIndex_,
+                                                             options_.events, current_.c_str());
+    std::string report = formatString("monkey: seed %llu, %s: broken after %s:\n",
+                                      static_cast<unsigned long long>(options_.seed), where.c_str(),
+                                      after);
     for (const std::string& fault : faults) report += "  - " + fault + "\n";
     report += "  last events:\n";
     for (const std::string& text : history_) report += "    " + text + "\n";
     report += "  last log lines:\n" + logs_.recentLines();
-    report += "  replay: " + replayCommand(eventIndex_ + 1) + "\n";
+    report += "  replay: " + replayCommand(std::max(eventIndex_ + 1, 1)) + "\n";
     failure_ = report;
     return false;
 }
@@ -356,7 +333,17 @@ bool Monkey::checkBetweenEvents() {
     // A screen and the one fading in hold a few dozen pictures; the cache keeps no more.
     const std::size_t textures = director()->getTextureCache().cachedCount();
     counts_.mostTextures = std::max(counts_.mostTextures, textures);
-    if (textures > 120) return fail(formatString("%zu textures in the cache", textures));
+    if (textures > 64) return fail(formatString("%zu textures in the cache", textures));
+    // On a menu screen alone, nothing of an earlier level may be alive: its pictures, and the
+    // texture of every label it made, went with its scene.
+    const GameSnapshot& now = watch_.last();
+    if (!now.inFade && now.screens.size() == 1 && now.screens.front().kind != Screen::Level) {
+        const std::size_t live = engine::Texture::liveCount();
+        counts_.mostLiveInMenus = std::max(counts_.mostLiveInMenus, live);
+        if (live > 48)
+            return fail(formatString("%zu textures alive on the %s", live,
+                                     screenName(now.screens.front().kind)));
+    }
     return true;
 }
 
@@ -433,10 +420,12 @@ std::vector<Monkey::Target> Monkey::targets() {
             add(level->restartItem(), "restart", 1);
         }
         if (!list.empty()) {
-            // Sometimes any picture of the screen, whatever it does.
+            // Sometimes any picture of the screen, whatever it does: all of them weigh as much
+            // as two controls.
             std::vector<engine::Node*> everything;
             collectShown(child, everything);
-            if (!everything.empty()) list.push_back({nullptr, "", 2});
+            for (engine::Node* node : everything)
+                list.push_back({node, "a picture", 2.0 / double(everything.size())});
             return list;
         }
     }
@@ -452,15 +441,7 @@ Vec2 Monkey::pickPoint(bool aim, std::string& what) {
     }
     std::vector<double> weights;
     for (const Target& t : list) weights.push_back(t.weight);
-    Target target = list[random_.weighted(weights)];
-    if (!target.node) {
-        // The "any picture" entry: one of everything shown on the screen.
-        std::vector<engine::Node*> everything;
-        for (engine::Node* child : director()->getRunningScene()->getChildren())
-            collectShown(child, everything);
-        target.node = everything[std::size_t(random_.below(int(everything.size())))];
-        target.name = "a picture";
-    }
+    const Target& target = list[random_.weighted(weights)];
     // Inside the middle half of its box, in case its edges lie under a neighbour.
     const engine::Rect box = target.node->getBoundingBox();
     const Vec2 inBox(box.getMinX() + box.size.width * float(0.25 + 0.5 * random_.unit()),

@@ -92,7 +92,8 @@ struct Counts {
     int backgrounds = 0, surfaces = 0, surfaceChanges = 0;
     int bannerReports = 0, callbacks = 0, idles = 0;
     long long frames = 0;
-    std::size_t mostTextures = 0;  // the texture cache's largest count between events
+    std::size_t mostTextures = 0;     // the texture cache's largest count between events
+    std::size_t mostLiveInMenus = 0;  // the most textures alive while a menu screen runs alone
     std::string describe() const;
 };
 
