@@ -2,33 +2,16 @@
 
 #include <vector>
 
+#include "app/java_vm.h"
 #include "engine/jni/jni_helper.h"
 
 namespace runner {
 
 namespace {
 
-constexpr const char* kHostClass = "org/tavrik/lib/TavrikHost";
-constexpr const char* kRendererClass = "org/tavrik/lib/TavrikRenderer";
-constexpr const char* kShareBridgeClass = "com/quillore/tavrik/jni/AndroidJNI";
-
-jvalue intValue(jint value) {
-    jvalue v;
-    v.i = value;
-    return v;
-}
-
-jvalue floatValue(jfloat value) {
-    jvalue v;
-    v.f = value;
-    return v;
-}
-
-jvalue objectValue(jobject value) {
-    jvalue v;
-    v.l = value;
-    return v;
-}
+using javahost::floatArgument;
+using javahost::intArgument;
+using javahost::objectArgument;
 
 }  // namespace
 
@@ -54,59 +37,20 @@ bool JavaHost::find(Method& method, jclass owner, const char* name, const char* 
 }
 
 bool JavaHost::checked(const char* what) {
-    if (!env_->ExceptionCheck()) return true;
-    jthrowable thrown = env_->ExceptionOccurred();
-    env_->ExceptionClear();
-    error_ = std::string(what) + " threw";
-    jclass objectClass = env_->FindClass("java/lang/Object");
-    jmethodID toString =
-        objectClass ? env_->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
-    if (toString) {
-        auto text = static_cast<jstring>(env_->CallObjectMethod(thrown, toString));
-        if (text && !env_->ExceptionCheck()) {
-            if (const char* chars = env_->GetStringUTFChars(text, nullptr)) {
-                error_ += std::string(" ") + chars;
-                env_->ReleaseStringUTFChars(text, chars);
-            }
-        }
-        if (text) env_->DeleteLocalRef(text);
-    }
-    env_->ExceptionClear();
-    if (objectClass) env_->DeleteLocalRef(objectClass);
-    env_->DeleteLocalRef(thrown);
+    const std::string thrown = javahost::takeException(env_);
+    if (thrown.empty()) return true;
+    error_ = std::string(what) + " threw " + thrown;
     return false;
 }
 
 bool JavaHost::start(const std::string& classPath, const std::string& writablePath,
                      const std::string& libraryPath) {
-    std::vector<std::string> texts = {"-Djava.class.path=" + classPath,
-                                      "-Dbrisquel.writablePath=" + writablePath,
-                                      // The JVM leaves the process's signals to SDL and to us.
-                                      "-Xrs"};
-    std::vector<JavaVMOption> options(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        options[i].optionString = texts[i].data();
-        options[i].extraInfo = nullptr;
-    }
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_10;
-    args.nOptions = jint(options.size());
-    args.options = options.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-    const jint status = JNI_CreateJavaVM(&vm_, reinterpret_cast<void**>(&env_), &args);
-    if (status != JNI_OK) {
-        error_ = "cannot create the Java VM (JNI_CreateJavaVM returned " + std::to_string(status) +
-                 ")";
-        return false;
-    }
+    if (!javahost::createJavaVm(classPath, writablePath, {}, vm_, env_, error_)) return false;
 
-    jclass host = findClass(kHostClass);
-    jclass renderer = host ? findClass(kRendererClass) : nullptr;
-    jclass bridge = renderer ? findClass(kShareBridgeClass) : nullptr;
+    jclass renderer = findClass(javahost::kRendererClass);
+    jclass bridge = renderer ? findClass(javahost::kShareBridgeClass) : nullptr;
     if (!bridge) return false;
-    Method loadLibrary;
-    if (!find(loadLibrary, host, "loadLibrary", "(Ljava/lang/String;)V") ||
-        !find(surfaceCreated_, renderer, "onSurfaceCreated", "(II)V") ||
+    if (!find(surfaceCreated_, renderer, "onSurfaceCreated", "(II)V") ||
         !find(surfaceChanged_, renderer, "onSurfaceChanged", "(II)V") ||
         !find(drawFrame_, renderer, "onDrawFrame", "()V") ||
         !find(touchDown_, renderer, "touchDown", "(IFF)V") ||
@@ -121,17 +65,8 @@ bool JavaHost::start(const std::string& classPath, const std::string& writablePa
         !find(shareDone_, bridge, "reportShareDone", "()V"))
         return false;
 
-    // System.load: the VM calls the library's JNI_OnLoad, as on the device.
-    jstring path = engine::JniHelper::newStringUTF(env_, libraryPath);
-    if (!path) {
-        error_ = "cannot make a Java string of " + libraryPath;
-        return false;
-    }
-    const jvalue pathArg = objectValue(path);
-    const bool loaded = callVoid(loadLibrary, "TavrikHost.loadLibrary", &pathArg);
-    env_->DeleteLocalRef(path);
-    if (!loaded) error_ = "cannot load " + libraryPath + ": " + error_;
-    return loaded;
+    // The VM calls the library's JNI_OnLoad, as on the device.
+    return javahost::loadGameLibrary(env_, libraryPath, error_);
 }
 
 bool JavaHost::callVoid(const Method& method, const char* what, const jvalue* args) {
@@ -140,29 +75,29 @@ bool JavaHost::callVoid(const Method& method, const char* what, const jvalue* ar
 }
 
 bool JavaHost::surfaceCreated(int width, int height) {
-    const jvalue args[] = {intValue(width), intValue(height)};
+    const jvalue args[] = {intArgument(width), intArgument(height)};
     return callVoid(surfaceCreated_, "TavrikRenderer.onSurfaceCreated", args);
 }
 
 bool JavaHost::surfaceChanged(int width, int height) {
-    const jvalue args[] = {intValue(width), intValue(height)};
+    const jvalue args[] = {intArgument(width), intArgument(height)};
     return callVoid(surfaceChanged_, "TavrikRenderer.onSurfaceChanged", args);
 }
 
 bool JavaHost::drawFrame() { return callVoid(drawFrame_, "TavrikRenderer.onDrawFrame"); }
 
 bool JavaHost::touchDown(int id, float x, float y) {
-    const jvalue args[] = {intValue(id), floatValue(x), floatValue(y)};
+    const jvalue args[] = {intArgument(id), floatArgument(x), floatArgument(y)};
     return callVoid(touchDown_, "TavrikRenderer.touchDown", args);
 }
 
 bool JavaHost::touchMove(int id, float x, float y) {
-    const jvalue args[] = {intValue(id), floatValue(x), floatValue(y)};
+    const jvalue args[] = {intArgument(id), floatArgument(x), floatArgument(y)};
     return callVoid(touchMove_, "TavrikRenderer.touchMove", args);
 }
 
 bool JavaHost::touchUp(int id, float x, float y) {
-    const jvalue args[] = {intValue(id), floatValue(x), floatValue(y)};
+    const jvalue args[] = {intArgument(id), floatArgument(x), floatArgument(y)};
     return callVoid(touchUp_, "TavrikRenderer.touchUp", args);
 }
 
@@ -181,7 +116,7 @@ bool JavaHost::reportBannerRoom(const std::string& text) {
         error_ = "cannot make a Java string of \"" + text + "\"";
         return false;
     }
-    const jvalue args[] = {objectValue(javaText)};
+    const jvalue args[] = {objectArgument(javaText)};
     const bool ok = callVoid(bannerRoom_, "AndroidJNI.reportBannerRoom", args);
     env_->DeleteLocalRef(javaText);
     return ok;

@@ -2,9 +2,6 @@
 // the Java side's stand-in, so that every frame, touch, key, life-cycle event, bridge call and
 // callback crosses JNI. Windowed, the mouse is the finger; headless, a replay script drives it.
 #include <SDL.h>
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <chrono>
@@ -20,6 +17,7 @@
 
 #include "app/frame_stats.h"
 #include "app/java_host.h"
+#include "app/java_vm.h"
 #include "app/replay_script.h"
 #include "engine/backend/image_io.h"
 #include "engine/backend/platform.h"
@@ -83,19 +81,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         }
     }
     return options;
-}
-
-std::string realPath(const char* path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path, resolved) ? std::string(resolved) : std::string();
-}
-
-// The game library that this executable runs on, found by one of its symbols.
-std::string gameLibraryPath() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&engine::JniHelper::getJavaVM), &info) || !info.dli_fname)
-        return {};
-    return realPath(info.dli_fname);
 }
 
 std::optional<std::string> readText(const std::string& path, std::string& error) {
@@ -183,16 +168,19 @@ bool Runner::setUp() {
     director->setRenderer(renderer_.get());
     engine::GLView::sharedOpenGLView()->setFrameSize(float(width_), float(height_));
 
-    const std::filesystem::path binDir = std::filesystem::path(realPath("/proc/self/exe")).parent_path();
+    std::error_code ignored;
+    const std::filesystem::path binDir =
+        std::filesystem::canonical("/proc/self/exe", ignored).parent_path();
     const std::string classPath = (binDir / "brisquel-java.jar").string();
     if (!std::filesystem::is_regular_file(classPath)) {
         std::fprintf(stderr, "brisquel: no Java classes at %s (build the brisquel_java target)\n",
                      classPath.c_str());
         return false;
     }
-    const std::string library = gameLibraryPath();
+    std::string reason;
+    const std::string library = javahost::gameLibraryPath(reason);
     if (library.empty()) {
-        std::fprintf(stderr, "brisquel: cannot find the path of libbrisquel.so\n");
+        std::fprintf(stderr, "brisquel: cannot find libbrisquel.so: %s\n", reason.c_str());
         return false;
     }
     const std::string writable = engine::FileUtils::instance().getWritablePath();

@@ -1,15 +1,12 @@
 #include "tests/support/jvm.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
+#include "app/java_vm.h"
 #include "engine/jni/jni_helper.h"
 #include "tests/support/headless.h"
 
@@ -17,10 +14,12 @@ namespace testsupport {
 
 namespace {
 
-constexpr const char* kHostClass = "org/tavrik/lib/TavrikHost";
+using javahost::kRendererClass;
+using javahost::kShareBridgeClass;
+using javahost::LocalFrame;
+using javahost::takeException;
+
 constexpr const char* kCallLogClass = "org/tavrik/lib/CallLog";
-constexpr const char* kRendererClass = "org/tavrik/lib/TavrikRenderer";
-constexpr const char* kShareBridgeClass = "com/quillore/tavrik/jni/AndroidJNI";
 
 std::recursive_mutex g_mutex;
 JavaVM* g_vm = nullptr;
@@ -35,69 +34,6 @@ bool fail(std::string reason) {
     g_error = std::move(reason);
     return false;
 }
-
-std::string realPath(const char* path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path, resolved) ? std::string(resolved) : std::string();
-}
-
-// The shared object that holds the engine; empty when the engine is linked into the executable.
-std::string loadedLibraryPath(std::string& reason) {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&engine::JniHelper::getJavaVM), &info) || !info.dli_fname) {
-        reason = "dladdr found no library holding engine::JniHelper";
-        return {};
-    }
-    std::string library = realPath(info.dli_fname);
-    if (library.empty()) {
-        reason = std::string("cannot resolve the library path ") + info.dli_fname;
-        return {};
-    }
-    if (library == realPath("/proc/self/exe")) {
-        reason = "the engine is linked into the executable, not into libbrisquel.so";
-        return {};
-    }
-    return library;
-}
-
-// Clears the pending exception; its toString() when there was one, else empty.
-std::string takeException(JNIEnv* env) {
-    if (!env->ExceptionCheck()) return {};
-    jthrowable thrown = env->ExceptionOccurred();
-    env->ExceptionClear();
-    std::string text = "an exception";
-    jclass objectClass = env->FindClass("java/lang/Object");
-    jmethodID toString =
-        objectClass ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
-    if (toString) {
-        auto description = static_cast<jstring>(env->CallObjectMethod(thrown, toString));
-        if (!env->ExceptionCheck()) engine::JniHelper::getStringUTF(env, description, text);
-        if (description) env->DeleteLocalRef(description);
-    }
-    env->ExceptionClear();
-    if (objectClass) env->DeleteLocalRef(objectClass);
-    env->DeleteLocalRef(thrown);
-    return text;
-}
-
-// Local references made outside any Java frame live until the thread detaches, so every call
-// from the host keeps its own frame.
-class LocalFrame {
-public:
-    explicit LocalFrame(JNIEnv* env) : env_(env), pushed_(env->PushLocalFrame(32) == JNI_OK) {
-        if (!pushed_) env->ExceptionClear();
-    }
-    ~LocalFrame() {
-        if (pushed_) env_->PopLocalFrame(nullptr);
-    }
-    LocalFrame(const LocalFrame&) = delete;
-    LocalFrame& operator=(const LocalFrame&) = delete;
-    bool ok() const { return pushed_; }
-
-private:
-    JNIEnv* env_;
-    bool pushed_;
-};
 
 jclass findClass(JNIEnv* env, const char* className, std::string& reason) {
     {
@@ -158,30 +94,6 @@ bool invoke(const char* className, const char* method, const char* signature,
 
 }  // namespace
 
-jvalue intArgument(jint value) {
-    jvalue v;
-    v.i = value;
-    return v;
-}
-
-jvalue floatArgument(jfloat value) {
-    jvalue v;
-    v.f = value;
-    return v;
-}
-
-jvalue booleanArgument(bool value) {
-    jvalue v;
-    v.z = value ? JNI_TRUE : JNI_FALSE;
-    return v;
-}
-
-jvalue objectArgument(jobject value) {
-    jvalue v;
-    v.l = value;
-    return v;
-}
-
 bool JavaSide::start(const JavaSideOptions& options) {
     std::lock_guard lock(g_mutex);
     std::string classPath = options.classPath;
@@ -202,7 +114,7 @@ bool JavaSide::start(const JavaSideOptions& options) {
     std::string library = options.libraryPath;
     if (options.loadLibrary && library.empty()) {
         std::string reason;
-        library = loadedLibraryPath(reason);
+        library = javahost::gameLibraryPath(reason);
         if (library.empty()) return fail(reason);
     }
 
@@ -213,42 +125,16 @@ bool JavaSide::start(const JavaSideOptions& options) {
 
     const std::string writable =
         options.writablePath.empty() ? temporaryFolder() : options.writablePath;
-    std::vector<std::string> texts = {"-Djava.class.path=" + classPath,
-                                      "-Dbrisquel.writablePath=" + writable,
-                                      // The JVM leaves the process's signals to the process.
-                                      "-Xrs"};
-    texts.insert(texts.end(), options.jvmOptions.begin(), options.jvmOptions.end());
-    std::vector<JavaVMOption> jvmOptions(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        jvmOptions[i].optionString = texts[i].data();
-        jvmOptions[i].extraInfo = nullptr;
-    }
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_10;
-    args.nOptions = jint(jvmOptions.size());
-    args.options = jvmOptions.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
-    if (status != JNI_OK) return fail("JNI_CreateJavaVM failed (" + std::to_string(status) + ")");
+    std::string reason;
+    if (!javahost::createJavaVm(classPath, writable, options.jvmOptions, vm, env, reason))
+        return fail(reason);
     g_vm = vm;
     g_classPath = classPath;
     g_writablePath = writable;
 
-    if (options.loadLibrary) {
-        LocalFrame frame(env);
-        jstring path = engine::JniHelper::newStringUTF(env, library);
-        // Without the stand-in's classes (a "missing class" run) the VM loads it all the same.
-        const bool hostPresent = env->FindClass(kHostClass) != nullptr;
-        env->ExceptionClear();
-        const bool loaded = hostPresent ? invoke(kHostClass, "loadLibrary", "(Ljava/lang/String;)V",
-                                                 {objectArgument(path)})
-                                        : invoke("java/lang/System", "load",
-                                                 "(Ljava/lang/String;)V", {objectArgument(path)});
-        if (!loaded) return fail("cannot load " + library + ": " + error());
-    }
+    if (options.loadLibrary && !javahost::loadGameLibrary(env, library, reason)) return fail(reason);
     // Until the library's JNI_OnLoad records the VM itself, the engine still needs it.
     if (!engine::JniHelper::getJavaVM()) engine::JniHelper::setJavaVM(vm);
     return true;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/java_vm.h"
+
 namespace testsupport {
 
 struct JavaSideOptions {
@@ -79,9 +81,9 @@ public:
 };
 
 // Arguments for JavaSide::callStatic.
-jvalue intArgument(jint value);
-jvalue floatArgument(jfloat value);
-jvalue booleanArgument(bool value);
-jvalue objectArgument(jobject value);
+using javahost::booleanArgument;
+using javahost::floatArgument;
+using javahost::intArgument;
+using javahost::objectArgument;
 
 }  // namespace testsupport
