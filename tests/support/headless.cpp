@@ -29,13 +29,25 @@ std::size_t CapturingLogSink::countDebug(std::string_view fragment) const {
     return count;
 }
 
-const std::string& temporaryFolder() {
-    static const std::string folder = [] {
+namespace {
+// A folder of this process's own, removed again when the process ends.
+struct TemporaryFolder {
+    std::string path;
+    TemporaryFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "brisquel-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        return pattern + "/";
-    }();
-    return folder;
+        path = pattern + "/";
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+}  // namespace
+
+const std::string& temporaryFolder() {
+    static const TemporaryFolder folder;
+    return folder.path;
 }
 
 std::string assetFolder() {
