@@ -518,12 +518,24 @@ bool Monkey::multiTouch() {
         what += (i ? " and " : "") + one;
     }
     const int held = random_.between(0, 2);
+    const bool pinch = random_.chance(0.4);
     const bool reverse = random_.chance(0.5);
-    note(formatString("%d fingers on %s, held %d frames", fingers, what.c_str(), held));
+    note(formatString("%d fingers on %s, held %d frames%s", fingers, what.c_str(), held,
+                      pinch ? ", pinched together" : ""));
     ++counts_.multiTouches;
-    for (int i = 0; i < fingers; ++i)
+    std::vector<int> ids;
+    for (int i = 0; i < fingers; ++i) {
+        ids.push_back(i + 1);
         if (!touchBegin(i + 1, points[std::size_t(i)])) return false;
+    }
     frames(held);
+    if (pinch) {
+        // One move event for all fingers, each halfway to the first, as Android reports them.
+        for (std::size_t i = 1; i < points.size(); ++i)
+            points[i] = {(points[i].x + points[0].x) / 2, (points[i].y + points[0].y) / 2};
+        director()->handleTouchesMove(ids, points);
+        if (!check("the fingers moved")) return false;
+    }
     for (int k = 0; k < fingers; ++k) {
         const int i = reverse ? fingers - 1 - k : k;
         if (!touchEnd(i + 1, points[std::size_t(i)])) return false;
