@@ -38,6 +38,8 @@ void LevelScene::pausescreen() {
     pauseHome_->setPosition(371 * sx_, 250 * sy_);
     pauseResume_->setPosition(634 * sx_, 250 * sy_);
     engine::Director::getInstance()->pause();
+    // Its home button opens the main menu; again and play need nothing new.
+    engine::Director::getInstance()->getTextureCache().prefetch(HelloWorld::pictures());
 }
 
 void LevelScene::resume() {
@@ -113,6 +115,14 @@ void LevelScene::nextscreen() {
     // Paid at once; the HUD's coins label keeps its last text.
     coin += reward_;
     scheduleUpdate();
+
+    // The way on is decoded while the panel counts: the next level, or at the end of a stage the
+    // main menu that home opens.
+    engine::TextureCache& cache = engine::Director::getInstance()->getTextureCache();
+    if (record_->nextLevel != kNoNextLevel)
+        cache.prefetch(pictures(record_->nextLevel));
+    else
+        cache.prefetch(HelloWorld::pictures());
 }
 
 int LevelScene::rewardForScore(int score) {

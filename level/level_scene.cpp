@@ -35,6 +35,21 @@ engine::Scene* LevelScene::scene(int levelNumber) {
     return engine::Scene::createWithLayer(layer);
 }
 
+std::vector<std::string> LevelScene::pictures(int levelNumber) {
+    const LevelRecord* record = findLevelRecord(levelNumber);
+    if (!record) return {};
+    namespace hud = assets::level;
+    std::vector<std::string> files = {
+        record->backgroundImage, hud::frame.file,    hud::scorePlate.file,
+        hud::hint.file,          hud::pause.file,    hud::coinPlate.file,
+        assets::common::selectionBackground.file,    hud::pausePane.file,
+        hud::buttonPlate.file,   hud::restart.file,  hud::home.file,
+        hud::resume.file};
+    // Each object's picture is also its bar picture.
+    for (const HiddenObjectRecord& object : record->hiddenObjects) files.push_back(object.objectImage);
+    return files;
+}
+
 LevelScene* LevelScene::create(const LevelRecord* record) {
     if (!record) {
         engine::log("LevelScene: no level record to build from");

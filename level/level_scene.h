@@ -4,6 +4,7 @@
 //
 // Indices of objects and bar pictures run 0 to 9, in record order.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -32,6 +33,10 @@ public:
     static engine::Scene* scene(int levelNumber);
     // A built layer for `record`, autoreleased; null when the record is null or the build fails.
     static LevelScene* create(const LevelRecord* record);
+
+    // Every picture the build of level n shows (none for a level that does not exist), for the
+    // screens before it to have decoded ahead.
+    static std::vector<std::string> pictures(int levelNumber);
 
     // The coins a completed level pays for its score: 5 up to 20, 10 up to 30, else 15.
     static int rewardForScore(int score);

@@ -35,6 +35,13 @@ engine::Scene* BounchScreen::scene() { return engine::Scene::createWithLayer(cre
 
 BounchScreen* BounchScreen::create() { return engine::createAutoreleased<BounchScreen>(); }
 
+std::vector<std::string> BounchScreen::pictures() {
+    namespace common = assets::common;
+    namespace stages = assets::stagechoice;
+    return {common::selectionBackground.file, common::backButton.file, common::backPanel.file,
+            stages::stage1.file, stages::stage2.file, stages::stage3.file};
+}
+
 bool BounchScreen::init() {
     if (!Layer::init()) return false;
     GoogleAnalytics::sendScreen("Brisquel_BounchScreen");
@@ -81,6 +88,11 @@ bool BounchScreen::init() {
         stageItems_[i] = item;
         stageMenus_[i] = menu;
     }
+    // Any of the three choosers may come next; they share all but their first preview.
+    std::vector<std::string> next;
+    for (int stage = 1; stage <= 3; ++stage)
+        for (std::string& file : LevelChooser::pictures(stage)) next.push_back(std::move(file));
+    engine::Director::getInstance()->getTextureCache().prefetch(next);
     return true;
 }
 

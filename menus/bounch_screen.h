@@ -1,6 +1,7 @@
 #pragma once
 // The stage choice: three stage buttons, each opening its stage's level chooser, and a back
 // button to the main menu. Every build asks for a full-screen advert.
+#include <string>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -19,6 +20,8 @@ class BounchScreen : public engine::Layer {
 public:
     static engine::Scene* scene();
     static BounchScreen* create();
+    // Every picture the build shows, for the screens before it to have decoded ahead.
+    static std::vector<std::string> pictures();
 
     bool init() override;
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;

@@ -38,6 +38,12 @@ engine::Scene* HelloWorld::scene() { return engine::Scene::createWithLayer(creat
 
 HelloWorld* HelloWorld::create() { return engine::createAutoreleased<HelloWorld>(); }
 
+std::vector<std::string> HelloWorld::pictures() {
+    namespace menu = assets::mainmenu;
+    return {menu::title.file, menu::play.file,    menu::gear.file,
+            menu::soundOn.file, menu::soundOff.file, menu::share.file};
+}
+
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
     GoogleAnalytics::sendScreen("Brisquel_HelloWorld");
@@ -72,6 +78,8 @@ bool HelloWorld::init() {
     addChild(play_, 0);
 
     create_SettingPanel();
+    // Once this build has taken what was decoded for it: the play button leads on.
+    engine::Director::getInstance()->getTextureCache().prefetch(BounchScreen::pictures());
     return true;
 }
 
@@ -225,6 +233,8 @@ void HelloWorld::shareScreenshot() {
     if (play_) play_->setVisible(true);
 
     if (saved) demoClass::Open_Share_Sheet();
+    // Emptying the cache dropped what was decoded ahead for the play button.
+    director->getTextureCache().prefetch(BounchScreen::pictures());
 }
 
 void HelloWorld::EnabledPanel(float) {

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu: the title, a play button to the stage choice, and the settings panel in the
 // top-left corner (a gear that slides out a sound switch and a screenshot share button).
+#include <string>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -24,6 +25,8 @@ public:
 
     static engine::Scene* scene();
     static HelloWorld* create();
+    // Every picture the build shows, for the screens before it to have decoded ahead.
+    static std::vector<std::string> pictures();
 
     bool init() override;
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;

@@ -32,6 +32,23 @@ Level_Screen_1* Level_Screen_1::create() { return engine::createAutoreleased<Lev
 Level_Screen_2* Level_Screen_2::create() { return engine::createAutoreleased<Level_Screen_2>(); }
 Level_Screen_3* Level_Screen_3::create() { return engine::createAutoreleased<Level_Screen_3>(); }
 
+std::vector<std::string> LevelChooser::pictures(int stage) {
+    namespace common = assets::common;
+    namespace chooser = assets::chooser;
+    return {common::selectionBackground.file, common::backButton.file, common::backPanel.file,
+            chooser::levelPanel.file, chooser::previewFile(stage, kFirstPage),
+            chooser::buttonPanel.file, chooser::next.file};
+}
+
+namespace {
+// The level of the page in view is the one a tap on the preview opens: decoded ahead, its
+// build in the frame of that tap only uploads its pictures.
+void prefetchLevelOfPage(int stage, int page) {
+    engine::Director::getInstance()->getTextureCache().prefetch(
+        LevelScene::pictures(kLevelsPerStage * (stage - 1) + page));
+}
+}  // namespace
+
 bool LevelChooser::init() {
     if (!Layer::init()) return false;
     GoogleAnalytics::sendScreen(screenName_);
@@ -66,6 +83,7 @@ bool LevelChooser::init() {
     buttonPanel_ = add(assets::chooser::buttonPanel.file, at(512, 60), 0);
     previousButton_ = add(assets::common::backButton.file, at(410, 60), 0);
     nextButton_ = add(assets::chooser::next.file, at(614, 60), 0);
+    prefetchLevelOfPage(stage_, page_);
     return background_ && backButton_ && backPanel_ && levelPanel_ && preview_ && buttonPanel_ &&
            previousButton_ && nextButton_;
 }
@@ -125,6 +143,7 @@ void LevelChooser::showPreviewOfPage() {
     if (engine::Texture* texture = engine::Director::getInstance()->getTextureCache().addImage(
             assets::chooser::previewFile(stage_, page_)))
         preview_->setTexture(texture);
+    prefetchLevelOfPage(stage_, page_);
 }
 
 void LevelChooser::openLevel() {

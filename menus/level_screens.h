@@ -3,6 +3,7 @@
 // previous and a next button; a tap on the preview opens that level. They share one design and
 // differ only in their stage.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -24,6 +25,10 @@ public:
     bool init() override;
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void onKeyBackClicked() override;
+
+    // Every picture the build of `stage`'s chooser shows, for the screens before it to have
+    // decoded ahead.
+    static std::vector<std::string> pictures(int stage);
 
     // 1 to 3.
     int stage() const { return stage_; }

@@ -2,6 +2,7 @@
 
 #include "assets/catalog.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/backend/fonts.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
 #include "engine/director/touch.h"
@@ -46,6 +47,10 @@ bool SplashActivity::init() {
     splash_ = addSprite(this, assets::splash::background.file,
                         engine::Vec2(window_.width / 2, window_.height / 2), sx_, sy_);
     play_ = addSprite(this, assets::splash::play.file, grid.at(538, 203), sx_, sy_);
+    // The splash waits for its play button: time to decode the main menu's full-screen title,
+    // and to look up the font of the labels to come.
+    engine::Director::getInstance()->getTextureCache().prefetch(HelloWorld::pictures());
+    engine::prefetchFontFile(assets::common::gameFont);
     return splash_ && play_;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <future>
 #include <map>
 #include <set>
 #include <utility>
@@ -21,6 +22,12 @@ namespace {
 std::map<std::string, std::string>& resolved() {
     static auto* files = new std::map<std::string, std::string>;
     return *files;
+}
+
+// Lookups under way on their own threads, by the same key.
+std::map<std::string, std::shared_future<std::string>>& lookups() {
+    static auto* pending = new std::map<std::string, std::shared_future<std::string>>;
+    return *pending;
 }
 
 std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
@@ -65,15 +72,34 @@ std::string fontconfigMatch(const std::string& family) {
     return file;
 }
 
+// Whether `name` is a family for fontconfig rather than a file of ours.
+bool needsFontconfig(const std::string& name) {
+    return !name.empty() && !endsWith(name, ".ttf") && !endsWith(name, ".otf") &&
+           !FileUtils::fileExists(FileUtils::instance().fullPathForFilename(name + ".ttf"));
+}
+
+std::string fontKey(const std::string& name) {
+    return FileUtils::instance().getResourceRoot() + '\n' + name;
+}
+
 }  // namespace
 
+void prefetchFontFile(const std::string& name) {
+    const std::string key = fontKey(name);
+    if (resolved().count(key) || lookups().count(key) || !needsFontconfig(name)) return;
+    lookups()[key] = std::async(std::launch::async, fontconfigMatch, name).share();
+}
+
 std::string resolveFontFile(const std::string& name) {
-    const std::string& root = FileUtils::instance().getResourceRoot();
-    const std::string key = root + '\n' + name;
+    const std::string key = fontKey(name);
     if (const auto it = resolved().find(key); it != resolved().end()) return it->second;
 
     std::string file;
-    if (name.empty()) {
+    if (const auto it = lookups().find(key); it != lookups().end()) {
+        file = it->second.get();
+        lookups().erase(it);
+        if (file.empty()) reportOnce(name, "font: no installed font for '" + name + "'");
+    } else if (name.empty()) {
         reportOnce(name, "font: no font name given");
     } else if (endsWith(name, ".ttf") || endsWith(name, ".otf")) {
         // A file name is taken as a file: no family lookup would find a face of that name.
@@ -112,6 +138,8 @@ TTF_Font* openFont(const std::string& name, int pointSize) {
 }
 
 void closeAllFonts() {
+    for (auto& [key, lookup] : lookups()) lookup.wait();
+    lookups().clear();
     if (TTF_WasInit())
         for (auto& [key, font] : openFonts())
             if (font) TTF_CloseFont(font);

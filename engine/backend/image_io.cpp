@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -38,6 +39,13 @@ bool jpegCutShort(const std::string& path, long size) {
     std::fclose(file);
     return cut;
 }
+
+// SDL_image's loaders share state of their own (what is initialised): pictures decoded ahead on
+// the prefetch worker and those loaded or saved on the drawing thread take turns.
+std::mutex& decoding() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 }  // namespace
 
 SDL_Surface* loadImage(const std::string& path, std::string* error) {
@@ -58,6 +66,7 @@ SDL_Surface* loadImage(const std::string& path, std::string* error) {
         setError(error, "cut short: the JPEG has no end marker");
         return nullptr;
     }
+    std::lock_guard lock(decoding());
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
         setError(error, std::string("not a picture (") + IMG_GetError() + ")");
@@ -72,7 +81,10 @@ bool savePngAtomically(SDL_Surface* surface, const std::string& path, std::strin
         return false;
     }
     const std::string temporary = path + ".tmp";
-    if (IMG_SavePNG(surface, temporary.c_str()) != 0) {
+    std::unique_lock lock(decoding());
+    const int saved = IMG_SavePNG(surface, temporary.c_str());
+    lock.unlock();
+    if (saved != 0) {
         setError(error, std::string("cannot write '") + temporary + "': " + IMG_GetError());
         std::remove(temporary.c_str());
         return false;

@@ -9,6 +9,7 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
+#include "engine/scene/picture_prefetcher.h"
 
 namespace engine {
 
@@ -96,7 +97,8 @@ Texture* TextureCache::addImage(const std::string& name) {
 
     const std::string path = FileUtils::instance().fullPathForFilename(name);
     std::string reason;
-    SDL_Surface* surface = loadImage(path, &reason);
+    SDL_Surface* surface = nullptr;
+    if (!prefetcher_->take(name, path, surface, reason)) surface = loadImage(path, &reason);
     if (!surface) {
         log("texture: cannot load '%s' (%s): %s", name.c_str(), path.c_str(), reason.c_str());
         failed_.insert(name);
@@ -118,7 +120,28 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+void TextureCache::prefetch(const std::vector<std::string>& names) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer) return;
+    SDL_RendererInfo info{};
+    std::vector<std::uint32_t> formats;
+    if (SDL_GetRendererInfo(renderer->sdl(), &info) == 0)
+        formats.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    std::vector<PicturePrefetcher::Request> requests;
+    for (const std::string& name : names)
+        if (!textures_.count(name) && !failed_.count(name))
+            requests.push_back({name, FileUtils::instance().fullPathForFilename(name)});
+    wished_ = std::set<std::string>(names.begin(), names.end());
+    prefetcher_->wish(requests, std::move(formats));
+}
+
+std::size_t TextureCache::prefetchedCount() const { return prefetcher_->pendingCount(); }
+
+void TextureCache::finishPrefetch() { prefetcher_->waitUntilDecoded(); }
+
 void TextureCache::removeAllTextures() {
+    prefetcher_->clear();
+    wished_.clear();
     std::map<std::string, Texture*> textures;
     textures.swap(textures_);
     for (auto& [name, texture] : textures) texture->release();
@@ -127,7 +150,7 @@ void TextureCache::removeAllTextures() {
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1) {
+        if (it->second->getReferenceCount() == 1 && !wished_.count(it->first)) {
             it->second->release();
             it = textures_.erase(it);
         } else {
@@ -135,6 +158,8 @@ void TextureCache::removeUnusedTextures() {
         }
     }
 }
+
+TextureCache::TextureCache() : prefetcher_(std::make_unique<PicturePrefetcher>()) {}
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 

@@ -2,8 +2,10 @@
 // Textures and the texture cache. A texture is reference counted: sprites retain the textures
 // they show, the cache retains what it has loaded, and a texture that nobody holds is freed.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
@@ -12,6 +14,8 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace engine {
+
+class PicturePrefetcher;
 
 class Texture : public Ref {
 public:
@@ -55,16 +59,34 @@ public:
     Texture* getTextureForKey(const std::string& name) const;
     // Drops the cache's references; textures that sprites still show stay alive with them.
     void removeAllTextures();
-    // Drops the textures that nothing but the cache holds. The director calls it after a scene
-    // replacement.
+    // Drops the textures that nothing but the cache holds, except those prefetch() asks for. The
+    // director calls it after a scene replacement.
     void removeUnusedTextures();
     std::size_t cachedCount() const { return textures_.size(); }
 
+    // Reads and decodes the pictures `names` on a worker thread, ahead of the build that will
+    // show them, so that addImage then only uploads them; a picture that cannot be loaded is
+    // logged and failed by that addImage as it would be without. A screen calls it with the
+    // pictures of the screen its player is likely to open next. Pictures already cached stay
+    // cached, even once nothing shows them; those known to fail are left out. Each call replaces
+    // the last: what that one decoded and no addImage took is dropped, and what it kept cached
+    // may go. removeAllTextures() drops them all.
+    void prefetch(const std::vector<std::string>& names);
+    // Pictures prefetched and not yet taken by addImage, decoded or not.
+    std::size_t prefetchedCount() const;
+    // Waits until every prefetched picture is decoded (for tests and benchmarks).
+    void finishPrefetch();
+
+    TextureCache();
     ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
 private:
     std::map<std::string, Texture*> textures_;
     std::set<std::string> failed_;
+    std::set<std::string> wished_;  // the last prefetch
+    std::unique_ptr<PicturePrefetcher> prefetcher_;
 };
 
 }  // namespace engine
