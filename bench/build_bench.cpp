@@ -1,10 +1,14 @@
 // Scene builds: a level (LevelScene::scene(n)) with its pictures already in the texture cache
 // (warm) and with an empty cache (cold, every picture read and decoded); the stage choice and a
-// level chooser the same two ways; and the main menu's screenshot share.
+// level chooser the same two ways; each screen also as the game builds it, while the screen
+// before it is in view (what they share is cached), without and with its pictures decoded ahead
+// (TextureCache::prefetch, as the screen before asks for them); and the main menu's screenshot
+// share.
 //
 // A build runs in the frame of the tap that asks for it, so its time adds to one frame's.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "engine/core/ref.h"
@@ -15,12 +19,11 @@
 #include "menus/bounch_screen.h"
 #include "menus/hello_world.h"
 #include "menus/level_screens.h"
+#include "menus/splash_activity.h"
 
 namespace {
 
 using namespace engine;
-
-enum class Cache { Warm, Cold };
 
 void freshStart() {
     setLogSink(&bench::quietLog());
@@ -28,53 +31,122 @@ void freshStart() {
     Director::getInstance()->reset();
 }
 
-// Builds `build()` once per iteration. The scene is released outside the timing, and for a cold
-// cache every texture goes with it.
-void measureBuild(benchmark::State& state, Cache cache, const std::function<Scene*()>& build) {
+using Build = std::function<Scene*()>;
+using Pictures = std::function<std::vector<std::string>()>;
+
+// Builds `build()` once per iteration while the scene `hold()` makes is kept, as the screen in
+// view is kept while the next one is built; between iterations, outside the timing, the new scene
+// goes and with it the textures only the cache still holds, as after a scene replacement. With
+// `hold` the build itself the cache is warm; with no `hold` it is cold. With `prefetched`, those
+// pictures are decoded ahead before each build, as the screen before asks for them.
+void measureBuild(benchmark::State& state, const Build& hold, const Build& build,
+                  const Pictures& prefetched = nullptr) {
     freshStart();
     TextureCache& textures = Director::getInstance()->getTextureCache();
-    // A warm cache holds what this very build shows.
-    RefPtr<Scene> warm(build());
-    if (!warm) {
-        state.SkipWithError(("the build fails: " + bench::quietLog().lastDebug).c_str());
+    RefPtr<Scene> held(hold ? hold() : nullptr);
+    if (hold && !held) {
+        state.SkipWithError(("the screen before does not build: " + bench::quietLog().lastDebug).c_str());
         return;
     }
-    if (cache == Cache::Cold) {
-        warm = nullptr;
-        AutoreleasePool::instance().drain();
-        textures.removeAllTextures();
-    }
+    AutoreleasePool::instance().drain();
+    textures.removeUnusedTextures();
+    auto decodeAhead = [&] {
+        if (!prefetched) return;
+        textures.prefetch(prefetched());
+        textures.finishPrefetch();
+    };
+    decodeAhead();
     for (auto _ : state) {
         Scene* scene = build();
         benchmark::DoNotOptimize(scene);
         state.PauseTiming();
+        if (!scene) {
+            state.SkipWithError(("the build fails: " + bench::quietLog().lastDebug).c_str());
+            break;
+        }
         AutoreleasePool::instance().drain();
-        if (cache == Cache::Cold) textures.removeAllTextures();
+        // What the build itself asked for next is not this benchmark's business.
+        textures.prefetch({});
+        textures.removeUnusedTextures();
+        decodeAhead();
         state.ResumeTiming();
     }
-    state.counters["textures"] = double(textures.cachedCount());
-    warm = nullptr;
+    state.counters["kept_textures"] = double(textures.cachedCount());
+    held = nullptr;
     Director::getInstance()->reset();
 }
 
-void BM_LevelBuild(benchmark::State& state, Cache cache) {
-    const int level = int(state.range(0));
-    measureBuild(state, cache, [level] { return LevelScene::scene(level); });
+Build level(int n) {
+    return [n] { return LevelScene::scene(n); };
 }
-BENCHMARK_CAPTURE(BM_LevelBuild, warm, Cache::Warm)->Arg(1)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LevelBuild, cold, Cache::Cold)->Arg(1)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
+Scene* mainMenu() { return HelloWorld::scene(); }
+Scene* stageChoice() { return BounchScreen::scene(); }
+Scene* chooser() { return Level_Screen_1::scene(); }
+Scene* splash() { return SplashActivity::scene(); }
 
-void BM_StageChoiceBuild(benchmark::State& state, Cache cache) {
-    measureBuild(state, cache, [] { return BounchScreen::scene(); });
+void BM_LevelBuild_warm(benchmark::State& state) {
+    const int n = int(state.range(0));
+    measureBuild(state, level(n), level(n));
 }
-BENCHMARK_CAPTURE(BM_StageChoiceBuild, warm, Cache::Warm)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StageChoiceBuild, cold, Cache::Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBuild_warm)->Arg(1)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
 
-void BM_LevelChooserBuild(benchmark::State& state, Cache cache) {
-    measureBuild(state, cache, [] { return Level_Screen_2::scene(); });
+void BM_LevelBuild_cold(benchmark::State& state) {
+    measureBuild(state, nullptr, level(int(state.range(0))));
 }
-BENCHMARK_CAPTURE(BM_LevelChooserBuild, warm, Cache::Warm)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LevelChooserBuild, cold, Cache::Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBuild_cold)->Arg(1)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The next button: level n built while level n - 1 is in view (they share the HUD).
+void BM_LevelBuild_afterLevel(benchmark::State& state) {
+    const int n = int(state.range(0));
+    measureBuild(state, level(n - 1), level(n));
+}
+BENCHMARK(BM_LevelBuild_afterLevel)->Arg(2)->Arg(15)->Arg(30)->Unit(benchmark::kMillisecond);
+
+void BM_LevelBuild_afterLevelPrefetched(benchmark::State& state) {
+    const int n = int(state.range(0));
+    measureBuild(state, level(n - 1), level(n), [n] { return LevelScene::pictures(n); });
+}
+BENCHMARK(BM_LevelBuild_afterLevelPrefetched)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The preview of a level chooser: level 1 built while the chooser is in view.
+void BM_LevelBuild_afterChooser(benchmark::State& state) { measureBuild(state, chooser, level(1)); }
+BENCHMARK(BM_LevelBuild_afterChooser)->Unit(benchmark::kMillisecond);
+void BM_LevelBuild_afterChooserPrefetched(benchmark::State& state) {
+    measureBuild(state, chooser, level(1), [] { return LevelScene::pictures(1); });
+}
+BENCHMARK(BM_LevelBuild_afterChooserPrefetched)->Unit(benchmark::kMillisecond);
+
+void BM_StageChoiceBuild_warm(benchmark::State& state) { measureBuild(state, stageChoice, stageChoice); }
+BENCHMARK(BM_StageChoiceBuild_warm)->Unit(benchmark::kMillisecond);
+void BM_StageChoiceBuild_cold(benchmark::State& state) { measureBuild(state, nullptr, stageChoice); }
+BENCHMARK(BM_StageChoiceBuild_cold)->Unit(benchmark::kMillisecond);
+void BM_StageChoiceBuild_afterMainMenu(benchmark::State& state) { measureBuild(state, mainMenu, stageChoice); }
+BENCHMARK(BM_StageChoiceBuild_afterMainMenu)->Unit(benchmark::kMillisecond);
+void BM_StageChoiceBuild_afterMainMenuPrefetched(benchmark::State& state) {
+    measureBuild(state, mainMenu, stageChoice, BounchScreen::pictures);
+}
+BENCHMARK(BM_StageChoiceBuild_afterMainMenuPrefetched)->Unit(benchmark::kMillisecond);
+
+void BM_LevelChooserBuild_warm(benchmark::State& state) { measureBuild(state, chooser, chooser); }
+BENCHMARK(BM_LevelChooserBuild_warm)->Unit(benchmark::kMillisecond);
+void BM_LevelChooserBuild_cold(benchmark::State& state) { measureBuild(state, nullptr, chooser); }
+BENCHMARK(BM_LevelChooserBuild_cold)->Unit(benchmark::kMillisecond);
+void BM_LevelChooserBuild_afterStageChoice(benchmark::State& state) { measureBuild(state, stageChoice, chooser); }
+BENCHMARK(BM_LevelChooserBuild_afterStageChoice)->Unit(benchmark::kMillisecond);
+void BM_LevelChooserBuild_afterStageChoicePrefetched(benchmark::State& state) {
+    measureBuild(state, stageChoice, chooser, [] { return LevelChooser::pictures(1); });
+}
+BENCHMARK(BM_LevelChooserBuild_afterStageChoicePrefetched)->Unit(benchmark::kMillisecond);
+
+// The main menu from the splash, and from a level's home button.
+void BM_MainMenuBuild_afterSplash(benchmark::State& state) { measureBuild(state, splash, mainMenu); }
+BENCHMARK(BM_MainMenuBuild_afterSplash)->Unit(benchmark::kMillisecond);
+void BM_MainMenuBuild_afterLevel(benchmark::State& state) { measureBuild(state, level(10), mainMenu); }
+BENCHMARK(BM_MainMenuBuild_afterLevel)->Unit(benchmark::kMillisecond);
+void BM_MainMenuBuild_afterLevelPrefetched(benchmark::State& state) {
+    measureBuild(state, level(10), mainMenu, HelloWorld::pictures);
+}
+BENCHMARK(BM_MainMenuBuild_afterLevelPrefetched)->Unit(benchmark::kMillisecond);
 
 // The share button's whole action on the running main menu: the cache emptied, the screen drawn
 // into a render texture without its controls, saved as PNG (written and synced), the share
