@@ -81,6 +81,18 @@ void RatioReporter::Finalize() {
 }
 
 int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> ratios) {
+    // Both sides of a ratio are measured in turns, in random order, many times over, so that the
+    // machine's moods (frequency, other processes) fall on both alike; given options come after
+    // these and win.
+    std::vector<char*> args = {argv[0]};
+    static char repetitions[] = "--benchmark_repetitions=20";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.end(), {repetitions, interleaving, aggregates});
+    args.insert(args.end(), argv + 1, argv + argc);
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter(std::move(ratios));

@@ -47,7 +47,8 @@ private:
     std::map<std::string, double> times_, medians_;
 };
 
-// Runs the registered benchmarks with a RatioReporter for `ratios`.
+// Runs the registered benchmarks with a RatioReporter for `ratios`: by default 20 repetitions in
+// random interleaving, the medians reported.
 int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> ratios);
 
 }  // namespace bench

@@ -104,7 +104,11 @@ void BM_RawSdlFrame(benchmark::State& state) {
             SDL_SetTextureColorMod(quad.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(quad.texture, 255);
             SDL_SetTextureBlendMode(quad.texture, quad.blend);
-            SDL_RenderCopyExF(sdl, quad.texture, nullptr, &quad.destination, quad.angle, nullptr, SDL_FLIP_NONE);
+            // As the engine does: SDL's turning path copies through a scratch surface.
+            if (quad.angle == 0)
+                SDL_RenderCopyF(sdl, quad.texture, nullptr, &quad.destination);
+            else
+                SDL_RenderCopyExF(sdl, quad.texture, nullptr, &quad.destination, quad.angle, nullptr, SDL_FLIP_NONE);
         }
         SDL_RenderPresent(sdl);
     }
