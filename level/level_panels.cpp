@@ -116,13 +116,11 @@ void LevelScene::nextscreen() {
     coin += reward_;
     scheduleUpdate();
 
-    // The way on is decoded while the panel counts: the next level, or at the end of a stage the
-    // main menu that home opens.
-    engine::TextureCache& cache = engine::Director::getInstance()->getTextureCache();
-    if (record_->nextLevel != kNoNextLevel)
-        cache.prefetch(pictures(record_->nextLevel));
-    else
-        cache.prefetch(HelloWorld::pictures());
+    // The ways on are decoded while the panel counts: the main menu of the home button and the
+    // next level, if any (again needs nothing new).
+    std::vector<std::string> next = HelloWorld::pictures();
+    for (std::string& file : pictures(record_->nextLevel)) next.push_back(std::move(file));
+    engine::Director::getInstance()->getTextureCache().prefetch(next);
 }
 
 int LevelScene::rewardForScore(int score) {

@@ -88,8 +88,9 @@ bool BounchScreen::init() {
         stageItems_[i] = item;
         stageMenus_[i] = menu;
     }
-    // Any of the three choosers may come next; they share all but their first preview.
-    std::vector<std::string> next;
+    // Any of the three choosers may come next (they share all but their first preview), or the
+    // main menu of the back button.
+    std::vector<std::string> next = HelloWorld::pictures();
     for (int stage = 1; stage <= 3; ++stage)
         for (std::string& file : LevelChooser::pictures(stage)) next.push_back(std::move(file));
     engine::Director::getInstance()->getTextureCache().prefetch(next);

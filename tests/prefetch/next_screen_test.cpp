@@ -93,7 +93,7 @@ TEST_F(NextScreenTest, EachScreenHasThePicturesOfTheNextDecodedForItsBuild) {
         std::function<RefPtr<Scene>()> before;  // the screen in view, and what leads on from it
         Pictures next;                   // what it has decoded ahead
         std::function<Scene*()> build;
-        Pictures shown;                  // what that build shows; empty: `next`
+        Pictures shown = {};             // what that build shows; empty: `next`
     };
     auto completed = [](int n) {
         return [n] {
@@ -109,6 +109,8 @@ TEST_F(NextScreenTest, EachScreenHasThePicturesOfTheNextDecodedForItsBuild) {
          [] { return BounchScreen::scene(); }},
         {"stage choice to a chooser", [] { return RefPtr<Scene>(BounchScreen::scene()); }, chooserPictures(),
          [] { return Level_Screen_3::scene(); }, LevelChooser::pictures(3)},
+        {"stage choice back to the main menu", [] { return RefPtr<Scene>(BounchScreen::scene()); },
+         HelloWorld::pictures(), [] { return HelloWorld::scene(); }},
         {"chooser to the level of its first page", [] { return RefPtr<Scene>(Level_Screen_2::scene()); },
          LevelScene::pictures(11), [] { return LevelScene::scene(11); }},
         {"chooser's next page to its level",
@@ -121,6 +123,8 @@ TEST_F(NextScreenTest, EachScreenHasThePicturesOfTheNextDecodedForItsBuild) {
          },
          LevelScene::pictures(12), [] { return LevelScene::scene(12); }},
         {"completed level to the next", completed(12), LevelScene::pictures(13), [] { return LevelScene::scene(13); }},
+        {"completed level to the main menu of its home button", completed(12), HelloWorld::pictures(),
+         [] { return HelloWorld::scene(); }},
         {"last level of a stage to the main menu of its home button", completed(20), HelloWorld::pictures(),
          [] { return HelloWorld::scene(); }},
         {"paused level to the main menu of its home button",
