@@ -58,6 +58,18 @@ bool readTouches(JNIEnv* env, const char* entry, jintArray ids, jfloatArray xs, 
     return true;
 }
 
+// A touch event of several fingers, read from Java's arrays and handed to the director.
+void deliverTouches(JNIEnv* env, const char* entry, jintArray ids, jfloatArray xs, jfloatArray ys,
+                    void (engine::Director::*handle)(const std::vector<int>&,
+                                                     const std::vector<engine::Vec2>&)) {
+    guarded(entry, [&] {
+        std::vector<int> touchIds;
+        std::vector<engine::Vec2> points;
+        if (readTouches(env, entry, ids, xs, ys, touchIds, points))
+            (engine::Director::getInstance()->*handle)(touchIds, points);
+    });
+}
+
 // The life-cycle moments reach the game only once it has started.
 engine::Application* startedApplication() {
     engine::Application* application = engine::Application::getInstance();
@@ -93,24 +105,14 @@ JNIEXPORT void JNICALL Java_org_tavrik_lib_TavrikRenderer_nativeTouchesMove(JNIE
                                                                             jintArray ids,
                                                                             jfloatArray xs,
                                                                             jfloatArray ys) {
-    guarded("nativeTouchesMove", [&] {
-        std::vector<int> touchIds;
-        std::vector<engine::Vec2> points;
-        if (readTouches(env, "nativeTouchesMove", ids, xs, ys, touchIds, points))
-            engine::Director::getInstance()->handleTouchesMove(touchIds, points);
-    });
+    deliverTouches(env, "nativeTouchesMove", ids, xs, ys, &engine::Director::handleTouchesMove);
 }
 
 JNIEXPORT void JNICALL Java_org_tavrik_lib_TavrikRenderer_nativeTouchesCancel(JNIEnv* env, jclass,
                                                                               jintArray ids,
                                                                               jfloatArray xs,
                                                                               jfloatArray ys) {
-    guarded("nativeTouchesCancel", [&] {
-        std::vector<int> touchIds;
-        std::vector<engine::Vec2> points;
-        if (readTouches(env, "nativeTouchesCancel", ids, xs, ys, touchIds, points))
-            engine::Director::getInstance()->handleTouchesCancel(touchIds, points);
-    });
+    deliverTouches(env, "nativeTouchesCancel", ids, xs, ys, &engine::Director::handleTouchesCancel);
 }
 
 JNIEXPORT jboolean JNICALL Java_org_tavrik_lib_TavrikRenderer_nativeKeyDown(JNIEnv*, jclass,
