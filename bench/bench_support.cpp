@@ -27,6 +27,15 @@ const std::string& temporaryFolder() {
         }
         return pattern + "/";
     }();
+    // Gone with the process, what the runs wrote in it too.
+    static const bool removedAtExit = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return folder;
 }
 
