@@ -89,7 +89,8 @@ private:
     void note(const char* event, const std::vector<engine::Touch*>& touches) {
         std::string line = name_ + " " + event;
         for (const engine::Touch* touch : touches) {
-            line += " " + std::to_string(touch->getId());
+            line += ' ';
+            line += std::to_string(touch->getId());
             lastLocation = touch->getLocation();
         }
         journal_->push_back(line);

@@ -238,7 +238,7 @@ TEST_F(JniHelperTest, ManyThreadsCallAtOnce) {
     for (int i = 0; i < 8; ++i)
         workers.emplace_back([i] {
             for (int k = 0; k < 25; ++k)
-                JniHelper::callStaticVoidMethod(kAnalytics, "sendScreen", "t" + std::to_string(i));
+                JniHelper::callStaticVoidMethod(kAnalytics, "sendScreen", std::string("t").append(std::to_string(i)));
         });
     for (std::thread& worker : workers) worker.join();
     EXPECT_EQ(JavaSide::drainCalls().size(), 8u * 25u);
