@@ -16,6 +16,7 @@ enum class Look {
     Button,       // a rounded button with the caption
     RoundButton,  // a round button with a symbol or short caption
     Plate,        // a rounded plate with the caption at its left, for numbers beside it
+    Counter,      // a button with a short caption at its left and a wide window for a number
     Panel,        // a large rounded panel
     Veil,         // plain white, for tinting
     Particle,     // a soft round dot
@@ -95,7 +96,8 @@ std::string previewFile(int stage, int page);
 namespace level {
 inline constexpr Picture frame{"play area frame_ipad.png", 1024, 768, Look::Frame, "", 0x5a3a1a};
 inline constexpr Picture scorePlate{"my_score_ipad.png", 210, 56, Look::Plate, "SCORE", 0xf2c14e};
-inline constexpr Picture hint{"new_hint_ipad.png", 110, 76, Look::Button, "HINT", 0x3f7fd9};
+// The hints label (coins / 10) stands on the hint button, right of its centre.
+inline constexpr Picture hint{"new_hint_ipad.png", 200, 72, Look::Counter, "HINT", 0x3f7fd9};
 inline constexpr Picture pause{"new_pause_ipad.png", 76, 76, Look::RoundButton, "II", 0xd94f3f};
 inline constexpr Picture coinPlate{"my_coins_ipad.png", 210, 56, Look::Plate, "COINS", 0xf2c14e};
 inline constexpr Picture pausePane{"pausepane_ipad.png", 520, 300, Look::Panel, "PAUSED", 0x3b2a6b};

@@ -155,7 +155,8 @@ void drawRoundButton(Canvas& c, const assets::Picture& p, Colour main) {
     caption(c, p.caption, cx, cy, height, 2 * halfW - radius * 0.55f, main);
 }
 
-void drawPlate(Canvas& c, const assets::Picture& p, Colour main) {
+// `windowStart`: where the number's window begins, as a share of the width.
+void drawPlate(Canvas& c, const assets::Picture& p, Colour main, float windowStart) {
     const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
     const float halfW = w / 2 - 2, halfH = h / 2 - 3, cx = w / 2, cy = h / 2 - 1;
     const float radius = std::min(halfH * 0.5f, 20.f);
@@ -166,7 +167,7 @@ void drawPlate(Canvas& c, const assets::Picture& p, Colour main) {
     ring(c, cx, cy, halfW - 6, halfH - 6, std::max(1.f, radius - 6), 1.5f, withAlpha(lighten(main, 0.5f), 0.5f));
     if (!p.caption || !*p.caption) return;
     // The caption on the left; the game writes its number on the light window at the right.
-    const float windowLeft = w * 0.52f, windowRight = w - 10;
+    const float windowLeft = w * windowStart, windowRight = w - 10;
     const float wx = (windowLeft + windowRight) / 2, wHalf = (windowRight - windowLeft) / 2;
     c.roundedBox(wx, cy, wHalf, halfH - 8, std::max(2.f, radius - 8), lighten(main, 0.7f));
     ring(c, wx, cy, wHalf, halfH - 8, std::max(2.f, radius - 8), 1.5f, darken(main, 0.35f));
@@ -212,7 +213,8 @@ Canvas drawScreenPicture(const assets::Picture& p) {
     case Look::Frame: drawFrame(c, main); break;
     case Look::Button: drawButton(c, p, main); break;
     case Look::RoundButton: drawRoundButton(c, p, main); break;
-    case Look::Plate: drawPlate(c, p, main); break;
+    case Look::Plate: drawPlate(c, p, main, 0.52f); break;
+    case Look::Counter: drawPlate(c, p, main, 0.40f); break;
     case Look::Panel: drawPanel(c, p, main); break;
     case Look::Veil: c.fillAll(kWhite); break;
     case Look::Particle: drawParticle(c); break;
