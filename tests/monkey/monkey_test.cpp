@@ -11,12 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/backend/platform.h"
-#include "engine/backend/renderer.h"
-#include "engine/core/file_utils.h"
-#include "engine/core/settings_store.h"
-#include "engine/director/director.h"
-#include "engine/director/frame_clock.h"
 #include "tests/monkey/game_watch.h"
 #include "tests/monkey/monkey.h"
 #include "tests/support/headless.h"
@@ -48,21 +42,6 @@ std::string readOptions(monkey::Options& options) {
     return {};
 }
 
-// What the Android application's surface gives the library before its first renderer
-// initialisation: the platform, a renderer of the surface's size and the fixed frame clock. The
-// director has no GL view yet, so the initialisation is the first and launches the game.
-void prepareSurface(const monkey::Options& options) {
-    engine::initPlatform({.headless = true, .audio = true});
-    // Textures are made on it and outlive the test, so it lives as long as the process.
-    static engine::Renderer* renderer =
-        engine::Renderer::createHeadless(options.surfaceWidth, options.surfaceHeight).release();
-    engine::Director::getInstance()->setRenderer(renderer);
-    engine::FrameClock::instance().setFixedStep(1.0 / 60);
-    engine::FileUtils::instance().setResourceRoot(testsupport::assetFolder());
-    engine::FileUtils::instance().setWritablePath(testsupport::temporaryFolder());
-    engine::SettingsStore::instance().setFilePath(testsupport::temporaryFolder() + "settings.txt");
-}
-
 TEST(Monkey, TheWholeGameKeepsItsInvariantsUnderRandomEvents) {
     monkey::Options options;
     const std::string error = readOptions(options);
@@ -76,7 +55,8 @@ TEST(Monkey, TheWholeGameKeepsItsInvariantsUnderRandomEvents) {
 
     monkey::MonkeyLogSink logs;
     engine::LogSink* previousSink = engine::setLogSink(&logs);
-    prepareSurface(options);
+    // The director has no GL view yet: the first renderer initialisation launches the game.
+    testsupport::prepareHeadlessSurface(options.surfaceWidth, options.surfaceHeight);
     monkey::GameWatch watch;
     monkey::Monkey monkey(options, watch, logs);
 

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/backend/platform.h"
-#include "engine/backend/renderer.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/notification_center.h"
 #include "engine/core/settings_store.h"
 #include "engine/director/application.h"
 #include "engine/director/director.h"
-#include "engine/director/frame_clock.h"
 #include "engine/director/gl_state.h"
 #include "engine/director/gl_view.h"
 #include "engine/scene/scene.h"
@@ -47,12 +44,7 @@ protected:
         engine::setLogSink(&logs);
         // What the Android application's surface provides; unlike the headless fixture, the
         // director gets no GL view, so that the first renderer initialisation is the first.
-        engine::initPlatform({.headless = true, .audio = true});
-        renderer = engine::Renderer::createHeadless(1024, 768).release();
-        engine::Director::getInstance()->setRenderer(renderer);
-        engine::FrameClock::instance().setFixedStep(1.0 / 60);
-        engine::FileUtils::instance().setResourceRoot(testsupport::assetFolder());
-        engine::FileUtils::instance().setWritablePath(testsupport::temporaryFolder());
+        testsupport::prepareHeadlessSurface(1024, 768);
 
         // What an earlier run left in the store.
         const std::string settings = testsupport::temporaryFolder() + "settings.txt";
@@ -82,7 +74,6 @@ protected:
 
     static inline LoadValues loadValues{};
     static inline testsupport::CapturingLogSink logs;
-    static inline engine::Renderer* renderer = nullptr;  // lives as long as the process
     static inline bool started = false, launched = false, hadViewBefore = true;
     static inline std::vector<std::string> launchCalls;
 };

@@ -55,25 +55,32 @@ std::string assetFolder() {
     return folder ? folder : "assets";
 }
 
-void startHeadlessEngine() {
-    if (g_renderer) return;
+engine::Renderer& prepareHeadlessSurface(int width, int height) {
+    if (g_renderer) return *g_renderer;
     engine::initPlatform({.headless = true, .audio = true});
-    g_renderer = engine::Renderer::createHeadless(1024, 768);
-    auto* director = engine::Director::getInstance();
-    director->setRenderer(g_renderer.get());
-    auto* view = engine::GLView::sharedOpenGLView();
-    view->setFrameSize(1024, 768);
-    view->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
-    director->setOpenGLView(view);
+    g_renderer = engine::Renderer::createHeadless(width, height);
+    if (!g_renderer) std::abort();
+    engine::Director::getInstance()->setRenderer(g_renderer.get());
     engine::FrameClock::instance().setFixedStep(1.0 / 60);
     engine::FileUtils::instance().setResourceRoot(assetFolder());
     engine::FileUtils::instance().setWritablePath(temporaryFolder());
     engine::SettingsStore::instance().setFilePath(temporaryFolder() + "settings.txt");
+    return *g_renderer;
+}
+
+void startHeadlessEngine() {
+    auto* director = engine::Director::getInstance();
+    if (director->getOpenGLView()) return;
+    prepareHeadlessSurface(1024, 768);
+    auto* view = engine::GLView::sharedOpenGLView();
+    view->setFrameSize(1024, 768);
+    view->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
+    director->setOpenGLView(view);
 }
 
 engine::Renderer& headlessRenderer() {
     startHeadlessEngine();
-    return *g_renderer;
+    return prepareHeadlessSurface(1024, 768);
 }
 
 engine::Vec2 viewPointOf(engine::Vec2 p) { return {p.x, 768.f - p.y}; }

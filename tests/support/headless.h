@@ -49,7 +49,14 @@ public:
     std::vector<std::pair<std::string, std::string>> messageBoxes;
 };
 
-// Starts SDL, the renderer and the director set-up once per process; later calls do nothing.
+// What the Android application's drawing surface gives the library before the first renderer
+// initialisation: SDL on its dummy drivers, a software renderer of `width` × `height` set on the
+// director (it lives as long as the process), the fixed 1/60 s clock, the generated assets, and
+// this process's temporary folder as the writable path and settings file. No GL view: a launch
+// test's first renderer initialisation is then the first. Once per process.
+engine::Renderer& prepareHeadlessSurface(int width, int height);
+// The surface of 1024 × 768 and the GL view with the 1024 × 768 exact-fit design resolution that
+// launch would set, for tests that build screens without launching. Once per process.
 void startHeadlessEngine();
 engine::Renderer& headlessRenderer();
 // A fresh folder for this process, used as the writable path.
