@@ -55,6 +55,14 @@ void LevelScene::leavePause() {
     pauseFlag_ = 0;
 }
 
+void LevelScene::leaveFromPause(bool home) {
+    engine::log("OK");
+    // A paused director runs no action, the fade included.
+    resume();
+    fadeTo(home ? HelloWorld::scene() : scene(record_->levelNumber));
+    playEffect(assets::common::confirm.file);
+}
+
 void LevelScene::onKeyBackClicked() {
     if (pauseFlag_ == 1) {
         leavePause();

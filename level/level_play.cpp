@@ -6,12 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/director/director.h"
 #include "engine/director/touch.h"
-#include "engine/director/transition.h"
 #include "engine/scene/label.h"
 #include "engine/scene/particle_system.h"
 #include "engine/scene/sprite.h"
 #include "level/level_scene.h"
-#include "menus/hello_world.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -67,15 +65,6 @@ void LevelScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         }
     }
     if (playing) wrongTap(point);
-}
-
-void LevelScene::leaveFromPause(bool home) {
-    engine::log("OK");
-    // A paused director runs no action, the fade included.
-    resume();
-    engine::Scene* next = home ? HelloWorld::scene() : scene(record_->levelNumber);
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(1.0f, next));
-    playEffect(assets::common::confirm.file);
 }
 
 void LevelScene::find(int i) {
