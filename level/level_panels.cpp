@@ -60,7 +60,7 @@ void LevelScene::leaveFromPause(bool home) {
     // A paused director runs no action, the fade included.
     resume();
     fadeTo(home ? HelloWorld::scene() : scene(record_->levelNumber));
-    playEffect(assets::common::confirm.file);
+    playEffectIfSoundOn(assets::common::confirm.file);
 }
 
 void LevelScene::onKeyBackClicked() {

@@ -39,14 +39,14 @@ void LevelScene::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
     if (hits(pauseButton_, point)) {
         // Under the pause panel the button still answers, with its sound only.
         if (playing) pausescreen();
-        playEffect(assets::level::pauseSound.file);
+        playEffectIfSoundOn(assets::level::pauseSound.file);
         return;
     }
     // The pause panel's buttons lie parked outside the view unless paused.
     if (hits(pauseResume_, point)) {
         if (!playing) {
             leavePause();
-            playEffect(assets::level::pauseSound.file);
+            playEffectIfSoundOn(assets::level::pauseSound.file);
         }
         return;
     }
@@ -80,14 +80,14 @@ void LevelScene::find(int i) {
     floatLabel("+5", engine::Color3B::YELLOW, object->getPosition());
     score_ += 5;
     updateScoreLabel();
-    playEffect(assets::level::right.file);
+    playEffectIfSoundOn(assets::level::right.file);
 }
 
 void LevelScene::wrongTap(Vec2 point) {
     floatLabel("-5", engine::Color3B::RED, point);
     score_ -= 5;
     updateScoreLabel();
-    playEffect(assets::level::wrong.file);
+    playEffectIfSoundOn(assets::level::wrong.file);
 }
 
 void LevelScene::floatLabel(const char* text, engine::Color3B colour, Vec2 at) {
@@ -106,7 +106,7 @@ void LevelScene::floatLabel(const char* text, engine::Color3B colour, Vec2 at) {
 
 void LevelScene::hintshow() {
     if (coin < 10) return;
-    playEffect(assets::level::hintSound.file);
+    playEffectIfSoundOn(assets::level::hintSound.file);
     coin -= 10;
     coinsLabel_->setString(std::to_string(coin));
     hintsLabel_->setString(std::to_string(coin / 10));

@@ -206,8 +206,4 @@ void LevelScene::soundOff() {
     soundflag = 1;
 }
 
-void LevelScene::playEffect(const char* file) {
-    if (soundflag == 0) engine::AudioEngine::instance().playEffect(file);
-}
-
 void LevelScene::updateScoreLabel() { scoreLabel_->setString(std::to_string(score_)); }

@@ -119,7 +119,6 @@ private:
     void leaveFromPause(bool home);
     void updateScoreLabel();
     // Sound effects play only while sound is on.
-    static void playEffect(const char* file);
 
     const LevelRecord* record_ = nullptr;
     bool nodeMissing_ = false;

@@ -1,7 +1,6 @@
 #include "menus/level_screens.h"
 
 #include "assets/catalog.h"
-#include "engine/audio/audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
 #include "engine/director/touch.h"
@@ -16,11 +15,6 @@
 namespace {
 
 constexpr std::uint8_t kFull = 255;
-
-// Sound effects of the choosers play only while sound is on.
-void playEffect(const char* file) {
-    if (soundflag == 0) engine::AudioEngine::instance().playEffect(file);
-}
 
 }  // namespace
 
@@ -111,7 +105,7 @@ void LevelChooser::onKeyBackClicked() {
 
 // A dimmed button still answers: it plays its sound and applies its end state again.
 void LevelChooser::nextPage() {
-    playEffect(assets::common::confirm.file);
+    playEffectIfSoundOn(assets::common::confirm.file);
     ++page_;
     previousButton_->setOpacity(kFull);
     nextButton_->setOpacity(kFull);
@@ -125,7 +119,7 @@ void LevelChooser::nextPage() {
 }
 
 void LevelChooser::previousPage() {
-    playEffect(assets::common::confirm.file);
+    playEffectIfSoundOn(assets::common::confirm.file);
     --page_;
     previousButton_->setOpacity(kFull);
     nextButton_->setOpacity(kFull);
@@ -147,7 +141,7 @@ void LevelChooser::showPreviewOfPage() {
 }
 
 void LevelChooser::openLevel() {
-    playEffect(assets::chooser::pressPreview.file);
+    playEffectIfSoundOn(assets::chooser::pressPreview.file);
     if (page_ < kFirstPage || page_ > kLastPage) {
         engine::log("level chooser: page %d opens no level", page_);
         return;

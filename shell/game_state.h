@@ -16,6 +16,9 @@ extern float ScalePixels;
 inline constexpr float kDesignWidth = 1024.f;
 inline constexpr float kDesignHeight = 768.f;
 
+// Plays a sound effect once, only while soundflag is 0: the rule of the levels and the choosers.
+void playEffectIfSoundOn(const char* file);
+
 // The volume the game hands the audio engine for "sound up".
 inline constexpr float kVolumeUp = 10.0f;
 
