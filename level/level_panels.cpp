@@ -10,8 +10,8 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "level/level_scene.h"
-#include "menus/bounch_screen.h"
-#include "menus/hello_world.h"
+#include "menus/main_menu.h"
+#include "menus/stage_choice.h"
 #include "shell/game_state.h"
 
 namespace {

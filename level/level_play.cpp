@@ -105,11 +105,11 @@ void LevelScene::floatLabel(const char* text, engine::Color3B colour, Vec2 at) {
 }
 
 void LevelScene::hintshow() {
-    if (coin < 10) return;
+    if (coin < kHintCost) return;
     playEffectIfSoundOn(assets::level::hintSound.file);
-    coin -= 10;
+    coin -= kHintCost;
     coinsLabel_->setString(std::to_string(coin));
-    hintsLabel_->setString(std::to_string(coin / 10));
+    hintsLabel_->setString(std::to_string(coin / kHintCost));
 
     // An object still exactly where it started is one not yet found, or found less than the
     // first half second ago; with none left the coins stay spent.

@@ -148,8 +148,7 @@ void LevelScene::addHud() {
     };
     coinsLabel_ = addLabel("0", 22, engine::Color3B::BLACK, {145, 115}, 0);
     if (coinsLabel_) coinsLabel_->setString(std::to_string(coin));
-    // One hint costs 10 coins.
-    hintsLabel_ = addLabel(std::to_string(coin / 10).c_str(), 36, engine::Color3B::BLACK,
+    hintsLabel_ = addLabel(std::to_string(coin / kHintCost).c_str(), 36, engine::Color3B::BLACK,
                            {805, 718}, 0);
     scoreLabel_ = addLabel("0", 28, engine::Color3B::BLACK, {150, 50}, 0);
     // Made now so that the completion panel only has to move it into view.

@@ -28,6 +28,8 @@ public:
     // Play states.
     static constexpr int kPlaying = 1;
     static constexpr int kStopped = 2;  // paused or completed
+    // What one hint costs; the hints label shows how many the coins still buy.
+    static constexpr int kHintCost = 10;
 
     // A new scene holding a new level n (1 to 30); null, with a log line, for any other n.
     static engine::Scene* scene(int levelNumber);

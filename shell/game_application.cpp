@@ -4,7 +4,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/director/director.h"
 #include "engine/director/gl_view.h"
-#include "menus/splash_activity.h"
+#include "menus/splash_screen.h"
 #include "shell/game_state.h"
 #include "shell/platform_bridge.h"
 #include "shell/tracking_id.h"

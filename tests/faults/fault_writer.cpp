@@ -18,9 +18,9 @@
 #include "engine/director/director.h"
 #include "engine/director/frame_clock.h"
 #include "engine/director/gl_view.h"
-#include "engine/scene/scene.h"
 #include "engine/scene/menu.h"
-#include "menus/hello_world.h"
+#include "engine/scene/scene.h"
+#include "menus/main_menu.h"
 #include "tests/faults/torn_writes.h"
 
 namespace {

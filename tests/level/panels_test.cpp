@@ -7,8 +7,8 @@
 
 #include "engine/scene/label.h"
 #include "engine/scene/menu.h"
-#include "menus/bounch_screen.h"
-#include "menus/hello_world.h"
+#include "menus/main_menu.h"
+#include "menus/stage_choice.h"
 #include "tests/level/level_fixture.h"
 
 namespace leveltest {

@@ -5,8 +5,8 @@
 
 #include "engine/scene/sprite.h"
 #include "level/level_scene.h"
-#include "menus/bounch_screen.h"
-#include "menus/level_screens.h"
+#include "menus/level_choosers.h"
+#include "menus/stage_choice.h"
 #include "shell/game_state.h"
 #include "tests/menus/menu_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "engine/core/file_utils.h"
-#include "menus/bounch_screen.h"
-#include "menus/hello_world.h"
-#include "menus/level_screens.h"
-#include "menus/splash_activity.h"
+#include "menus/level_choosers.h"
+#include "menus/main_menu.h"
+#include "menus/splash_screen.h"
+#include "menus/stage_choice.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace {

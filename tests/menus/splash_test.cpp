@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/sprite.h"
-#include "menus/hello_world.h"
-#include "menus/splash_activity.h"
+#include "menus/main_menu.h"
+#include "menus/splash_screen.h"
 #include "shell/game_state.h"
 #include "tests/menus/menu_fixture.h"
 

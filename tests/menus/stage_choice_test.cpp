@@ -3,9 +3,9 @@
 
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
-#include "menus/bounch_screen.h"
-#include "menus/hello_world.h"
-#include "menus/level_screens.h"
+#include "menus/level_choosers.h"
+#include "menus/main_menu.h"
+#include "menus/stage_choice.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/director/transition.h"
 #include "engine/scene/scene.h"
 #include "level/level_scene.h"
-#include "menus/bounch_screen.h"
-#include "menus/hello_world.h"
-#include "menus/level_screens.h"
-#include "menus/splash_activity.h"
+#include "menus/level_choosers.h"
+#include "menus/main_menu.h"
+#include "menus/splash_screen.h"
+#include "menus/stage_choice.h"
 #include "shell/game_state.h"
 
 namespace monkey {

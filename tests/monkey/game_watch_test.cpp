@@ -63,7 +63,7 @@ TEST(GameWatchInvariants, CatchTheFaultsAndPassTheLegalSteps) {
          },
          nullptr},
         {"a wrong tap", playing, [](GameSnapshot& s) { s.levels[0].score -= 5; }, nullptr},
-        {"a hint", playing, [](GameSnapshot& s) { s.coin -= 10; }, nullptr},
+        {"a hint", playing, [](GameSnapshot& s) { s.coin -= LevelScene::kHintCost; }, nullptr},
         {"a score jump", playing, [](GameSnapshot& s) { s.levels[0].score += 10; },
          "score went from 10 to 20"},
         {"a score without a find", playing, [](GameSnapshot& s) { s.levels[0].score += 5; },

@@ -21,10 +21,10 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
 #include "level/level_scene.h"
-#include "menus/bounch_screen.h"
-#include "menus/hello_world.h"
-#include "menus/level_screens.h"
-#include "menus/splash_activity.h"
+#include "menus/level_choosers.h"
+#include "menus/main_menu.h"
+#include "menus/splash_screen.h"
+#include "menus/stage_choice.h"
 #include "shell/java_callbacks.h"
 
 #if defined(__SANITIZE_ADDRESS__)

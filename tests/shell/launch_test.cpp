@@ -17,7 +17,7 @@
 #include "engine/director/gl_state.h"
 #include "engine/director/gl_view.h"
 #include "engine/scene/scene.h"
-#include "menus/splash_activity.h"
+#include "menus/splash_screen.h"
 #include "shell/game_state.h"
 #include "shell/platform_bridge.h"
 #include "tests/support/headless.h"

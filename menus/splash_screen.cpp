@@ -1,4 +1,4 @@
-#include "menus/splash_activity.h"
+#include "menus/splash_screen.h"
 
 #include "assets/catalog.h"
 #include "engine/audio/audio_engine.h"
@@ -8,7 +8,7 @@
 #include "engine/director/touch.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "menus/hello_world.h"
+#include "menus/main_menu.h"
 #include "shell/game_state.h"
 #include "shell/platform_bridge.h"
 

@@ -1,4 +1,4 @@
-#include "menus/bounch_screen.h"
+#include "menus/stage_choice.h"
 
 #include "assets/catalog.h"
 #include "engine/audio/audio_engine.h"
@@ -9,8 +9,8 @@
 #include "engine/scene/menu.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "menus/hello_world.h"
-#include "menus/level_screens.h"
+#include "menus/level_choosers.h"
+#include "menus/main_menu.h"
 #include "shell/platform_bridge.h"
 
 namespace {

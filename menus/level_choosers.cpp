@@ -1,4 +1,4 @@
-#include "menus/level_screens.h"
+#include "menus/level_choosers.h"
 
 #include "assets/catalog.h"
 #include "engine/core/log.h"
@@ -8,7 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "level/level_scene.h"
-#include "menus/bounch_screen.h"
+#include "menus/stage_choice.h"
 #include "shell/game_state.h"
 #include "shell/platform_bridge.h"
 

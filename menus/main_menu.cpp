@@ -1,4 +1,4 @@
-#include "menus/hello_world.h"
+#include "menus/main_menu.h"
 
 #include <utility>
 
@@ -13,7 +13,7 @@
 #include "engine/scene/render_texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
-#include "menus/bounch_screen.h"
+#include "menus/stage_choice.h"
 #include "shell/game_state.h"
 #include "shell/platform_bridge.h"
 
