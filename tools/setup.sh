@@ -5,7 +5,7 @@
 BRISQUEL_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-    libfontconfig-dev fonts-liberation2 fonts-dejavu-core
+    libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji
     libmp3lame-dev
     openjdk-17-jdk-headless
     libgtest-dev libgmock-dev libbenchmark-dev

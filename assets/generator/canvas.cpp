@@ -71,8 +71,36 @@ float triangleDistance(float x, float y, const float (&px)[3], const float (&py)
     return sign * std::sqrt(best);
 }
 
+float segmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float ex = bx - ax, ey = by - ay, vx = x - ax, vy = y - ay;
+    const float length2 = ex * ex + ey * ey;
+    const float t = length2 > 0 ? std::clamp((vx * ex + vy * ey) / length2, 0.f, 1.f) : 0.f;
+    return std::hypot(vx - ex * t, vy - ey * t);
+}
+
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 4, 0.f) {}
+
+Canvas Canvas::fromSurface(SDL_Surface* surface) {
+    SDL_Surface* argb = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!argb) return Canvas(0, 0);
+    Canvas c(argb->w, argb->h);
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::size_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            const std::uint32_t v = row[x];
+            const float a = (v >> 24) / 255.f;
+            float* p = &c.pixels_[(static_cast<std::size_t>(y) * c.width_ + x) * 4];
+            p[0] = ((v >> 16) & 0xff) / 255.f * a;
+            p[1] = ((v >> 8) & 0xff) / 255.f * a;
+            p[2] = (v & 0xff) / 255.f * a;
+            p[3] = a;
+        }
+    }
+    SDL_FreeSurface(argb);
+    return c;
+}
 
 int Canvas::clampX(float x) const { return std::clamp(static_cast<int>(std::floor(x)), 0, width_); }
 int Canvas::clampY(float y) const { return std::clamp(static_cast<int>(std::floor(y)), 0, height_); }
@@ -139,6 +167,13 @@ void Canvas::triangle(const float (&px)[3], const float (&py)[3], Colour c) {
          [&](float, float) { return c; });
 }
 
+void Canvas::capsule(float ax, float ay, float bx, float by, float radius, Colour c) {
+    const float m = radius + 2;
+    fill(std::min(ax, bx) - m, std::min(ay, by) - m, std::max(ax, bx) + m, std::max(ay, by) + m,
+         [&](float x, float y) { return segmentDistance(x, y, ax, ay, bx, by) - radius; },
+         [&](float, float) { return c; });
+}
+
 void Canvas::glow(float cx, float cy, float radius, Colour c) {
     const int x0 = clampX(cx - radius), x1 = clampX(cx + radius + 1);
     const int y0 = clampY(cy - radius), y1 = clampY(cy + radius + 1);
@@ -186,6 +221,68 @@ Canvas Canvas::scaled(const Canvas& source, int width, int height) {
     return out;
 }
 
+PixelBox Canvas::opaqueBounds() const {
+    PixelBox box{width_, height_, 0, 0};
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4 + 3] > 0) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+    return box.empty() ? PixelBox{} : box;
+}
+
+Canvas Canvas::cropped(const PixelBox& box) const {
+    const int x0 = std::clamp(box.x0, 0, width_), x1 = std::clamp(box.x1, x0, width_);
+    const int y0 = std::clamp(box.y0, 0, height_), y1 = std::clamp(box.y1, y0, height_);
+    Canvas out(x1 - x0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        std::copy_n(&pixels_[(static_cast<std::size_t>(y) * width_ + x0) * 4], static_cast<std::size_t>(x1 - x0) * 4,
+                    &out.pixels_[static_cast<std::size_t>(y - y0) * out.width_ * 4]);
+    return out;
+}
+
+void Canvas::drawImage(const Canvas& image, float cx, float cy, float degrees) {
+    auto over = [this](int x, int y, const float* s) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_ || s[3] <= 0) return;
+        float* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+        const float keep = 1 - s[3];
+        for (int k = 0; k < 4; ++k) p[k] = s[k] + p[k] * keep;
+    };
+    const float left = cx - image.width_ / 2.f, top = cy - image.height_ / 2.f;
+    if (degrees == 0 && left == std::floor(left) && top == std::floor(top)) {
+        for (int y = 0; y < image.height_; ++y)
+            for (int x = 0; x < image.width_; ++x)
+                over(static_cast<int>(left) + x, static_cast<int>(top) + y,
+                     &image.pixels_[(static_cast<std::size_t>(y) * image.width_ + x) * 4]);
+        return;
+    }
+    // Each target pixel takes the source under its centre, bilinearly.
+    const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    const float reach = std::hypot(image.width_, image.height_) / 2 + 2;
+    auto texel = [&image](int x, int y, int k) {
+        if (x < 0 || y < 0 || x >= image.width_ || y >= image.height_) return 0.f;
+        return image.pixels_[(static_cast<std::size_t>(y) * image.width_ + x) * 4 + k];
+    };
+    for (int y = clampY(cy - reach); y < clampY(cy + reach); ++y)
+        for (int x = clampX(cx - reach); x < clampX(cx + reach); ++x) {
+            const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            // Turned back by the angle: y runs down, so clockwise on screen is the usual sense.
+            const float u = dx * c + dy * s + image.width_ / 2.f - 0.5f;
+            const float v = -dx * s + dy * c + image.height_ / 2.f - 0.5f;
+            if (u < -1 || v < -1 || u > image.width_ || v > image.height_) continue;
+            const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+            const float fu = u - u0, fv = v - v0;
+            float sample[4];
+            for (int k = 0; k < 4; ++k)
+                sample[k] = (texel(u0, v0, k) * (1 - fu) + texel(u0 + 1, v0, k) * fu) * (1 - fv) +
+                            (texel(u0, v0 + 1, k) * (1 - fu) + texel(u0 + 1, v0 + 1, k) * fu) * fv;
+            over(x, y, sample);
+        }
+}
+
 SDL_Surface* Canvas::toSurface(bool opaque) const {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
         0, width_, height_, opaque ? 24 : 32, opaque ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_ARGB8888);
@@ -211,29 +308,6 @@ SDL_Surface* Canvas::toSurface(bool opaque) const {
         }
     }
     return surface;
-}
-
-std::uint64_t Random::next() {
-    // splitmix64
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
-float Random::uniform(float lo, float hi) {
-    return lo + (hi - lo) * static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24);
-}
-
-int Random::below(int n) { return n > 0 ? static_cast<int>(next() % static_cast<std::uint64_t>(n)) : 0; }
-
-std::uint32_t hashName(const char* text) {
-    std::uint32_t h = 2166136261u;
-    for (const char* p = text; *p; ++p) {
-        h ^= static_cast<unsigned char>(*p);
-        h *= 16777619u;
-    }
-    return h;
 }
 
 }  // namespace gen

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/generator/random.h"
+
 namespace gen {
 
 // A straight (not premultiplied) colour, each channel 0 to 1.
@@ -25,6 +27,8 @@ float roundedBoxDistance(float x, float y, float cx, float cy, float halfW, floa
 float circleDistance(float x, float y, float cx, float cy, float radius);
 float ellipseDistance(float x, float y, float cx, float cy, float rx, float ry);
 float triangleDistance(float x, float y, const float (&px)[3], const float (&py)[3]);
+// To the segment from (ax, ay) to (bx, by).
+float segmentDistance(float x, float y, float ax, float ay, float bx, float by);
 
 // An alpha mask, e.g. rendered text; values 0 to 255.
 struct Mask {
@@ -33,9 +37,17 @@ struct Mask {
     std::vector<std::uint8_t> alpha;
 };
 
+// Pixel bounds [x0, x1) × [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
 class Canvas {
 public:
     Canvas(int width, int height);
+    // The pixels of an SDL surface of any format, straight alpha.
+    static Canvas fromSurface(SDL_Surface* surface);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -68,6 +80,8 @@ public:
     void discGradient(float cx, float cy, float radius, Colour top, Colour bottom);
     void ellipse(float cx, float cy, float rx, float ry, Colour c);
     void triangle(const float (&px)[3], const float (&py)[3], Colour c);
+    // A bar with round ends from (ax, ay) to (bx, by).
+    void capsule(float ax, float ay, float bx, float by, float radius, Colour c);
     // A glow: `c` at the centre fading to nothing at `radius`.
     void glow(float cx, float cy, float radius, Colour c);
 
@@ -76,6 +90,12 @@ public:
 
     // `source` resampled to width × height, each pixel the mean of the pixels it covers.
     static Canvas scaled(const Canvas& source, int width, int height);
+    // The box of the pixels that are not fully transparent; empty when there are none.
+    PixelBox opaqueBounds() const;
+    Canvas cropped(const PixelBox& box) const;
+    // Lays `image` over this canvas with its middle at (cx, cy), turned clockwise by `degrees`.
+    // Unturned and with a whole-pixel corner, its pixels are copied as they are.
+    void drawImage(const Canvas& image, float cx, float cy, float degrees = 0);
 
     // The pixels as an SDL surface (caller frees): ARGB with alpha, or RGB when `opaque`.
     SDL_Surface* toSurface(bool opaque) const;
@@ -88,20 +108,5 @@ private:
     int height_;
     std::vector<float> pixels_;  // premultiplied r, g, b, a
 };
-
-// A small deterministic generator, so that every run draws the same pictures.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull) {}
-    std::uint64_t next();
-    float uniform(float lo, float hi);       // [lo, hi)
-    int below(int n);                         // 0 to n - 1
-
-private:
-    std::uint64_t state_;
-};
-
-// FNV-1a, for colours and shapes that follow from a name.
-std::uint32_t hashName(const char* text);
 
 }  // namespace gen

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -131,7 +132,7 @@ void planLevels(Plan& plan) {
         const bool small = !preview.empty() && plan.claim(preview.c_str());
         if (scene || small) {
             plan.add([&plan, record, preview, scene, small] {
-                gen::Canvas picture = gen::drawLevelScene(record->levelNumber);
+                gen::Canvas picture = gen::drawLevelScene(*record);
                 bool ok = true;
                 if (small) {
                     const gen::Canvas shrunk = gen::drawPreview(picture, record->levelNumber,
@@ -149,8 +150,8 @@ void planLevels(Plan& plan) {
         for (const HiddenObjectRecord& object : record->hiddenObjects) {
             if (!plan.claim(object.objectImage)) continue;
             plan.add([&plan, record, &object] {
-                return savePicture(gen::drawObject(object.objectImage, record->levelNumber),
-                                   plan.path(object.objectImage), Format::Png);
+                const std::optional<gen::Canvas> picture = gen::drawObject(object.objectImage, record->levelNumber);
+                return picture && savePicture(*picture, plan.path(object.objectImage), Format::Png);
             });
         }
     }

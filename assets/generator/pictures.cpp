@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "assets/generator/object_pictures.h"
+#include "assets/generator/shapes.h"
 #include "assets/generator/text.h"
 
 namespace gen {
@@ -222,6 +227,37 @@ Canvas drawScreenPicture(const assets::Picture& p) {
     return c;
 }
 
+// ---- What object pictures show ----
+
+namespace {
+
+// What a picture shows, trimmed to its drawn pixels, at the glyphs' size; made once, as the
+// same picture serves several objects and decoys. Null when it cannot be drawn.
+const Canvas* sourceOf(const ObjectPicture& picture) {
+    static std::mutex lock;
+    static std::map<std::string, std::optional<Canvas>> made;
+    std::lock_guard guard(lock);
+    auto [slot, fresh] = made.try_emplace(picture.key());
+    if (fresh) {
+        const Canvas full = picture.shape != DrawnShape::None ? drawShape(picture.shape) : renderEmoji(picture.glyph);
+        const PixelBox box = full.opaqueBounds();
+        if (box.empty())
+            std::fprintf(stderr, "asset generator: the picture %s shows nothing\n", picture.key().c_str());
+        else
+            slot->second = full.cropped(box);
+    }
+    return slot->second ? &*slot->second : nullptr;
+}
+
+// `source` shrunk so that its longer side is `side` pixels.
+Canvas fitted(const Canvas& source, float side) {
+    const float scale = side / static_cast<float>(std::max(source.width(), source.height()));
+    return Canvas::scaled(source, std::max(1, static_cast<int>(std::lround(source.width() * scale))),
+                          std::max(1, static_cast<int>(std::lround(source.height() * scale))));
+}
+
+}  // namespace
+
 // ---- Level scenes ----
 
 namespace {
@@ -298,9 +334,44 @@ void cloud(Canvas& c, float x, float y, float s, Colour tint, Random& r) {
     }
 }
 
+// Scenery in front of the lower half of a decoy: a puff of cloud in the sky, else a bush, a rock
+// or a tuft of grass.
+void coverLowerHalf(Canvas& c, const Decoy& d, bool inSky, Colour leaf, Colour cloudTint, float dim, Random& r) {
+    const float s = d.side, x = d.x, y = d.y;
+    if (inSky) {
+        for (int i = 0; i < 5; ++i)
+            c.disc(x + r.uniform(-0.45f, 0.45f) * s, y + r.uniform(0.3f, 0.5f) * s, r.uniform(0.22f, 0.32f) * s,
+                   withAlpha(cloudTint, 0.95f), 2);
+        return;
+    }
+    switch (r.below(3)) {
+    case 0:  // bush
+        c.disc(x - 0.32f * s, y + 0.4f * s, 0.3f * s, darken(leaf, 0.2f));
+        c.disc(x + 0.32f * s, y + 0.42f * s, 0.3f * s, darken(leaf, 0.15f));
+        c.disc(x, y + 0.44f * s, 0.42f * s, leaf);
+        c.disc(x - 0.12f * s, y + 0.22f * s, 0.12f * s, withAlpha(lighten(leaf, 0.3f), 0.5f), 2);
+        break;
+    case 1: {  // rock
+        const Colour stone = Colour{0.55f * dim, 0.54f * dim, 0.56f * dim, 1};
+        c.ellipse(x + 0.05f * s, y + 0.5f * s, 0.62f * s, 0.42f * s, darken(stone, 0.1f));
+        c.ellipse(x - 0.12f * s, y + 0.36f * s, 0.3f * s, 0.12f * s, withAlpha(lighten(stone, 0.35f), 0.6f));
+        break;
+    }
+    default:  // grass
+        for (int i = 0; i < 9; ++i) {
+            const float bx = x + (i - 4) * 0.13f * s + r.uniform(-0.04f, 0.04f) * s, base = y + 0.6f * s;
+            const float tip = y + r.uniform(-0.08f, 0.12f) * s, lean = r.uniform(-0.15f, 0.15f) * s;
+            const float px[3] = {bx - 0.09f * s, bx + 0.09f * s, bx + lean}, py[3] = {base, base, tip};
+            c.triangle(px, py, darken(leaf, r.uniform(0, 0.3f)));
+        }
+        break;
+    }
+}
+
 }  // namespace
 
-Canvas drawLevelScene(int n) {
+Canvas drawLevelScene(const LevelRecord& record) {
+    const int n = record.levelNumber;
     Canvas c(kSceneWidth, kSceneHeight);
     const float w = kSceneWidth, h = kSceneHeight;
     Random r(static_cast<std::uint64_t>(n) * 7919u + 17u);
@@ -341,12 +412,15 @@ Canvas drawLevelScene(int n) {
     const float groundHue = r.uniform(0.18f, 0.42f);  // greens and olives
     const float dim = mood == 2 ? 0.45f : 1.f;
     const int ridges = 4;
+    Ridge horizon{};
+    Colour nearLeaf = kWhite;
     for (int layer = 0; layer < ridges; ++layer) {
         const float depth = static_cast<float>(layer) / (ridges - 1);  // 0 far, 1 near
         Ridge ridge{300 + layer * 95 + r.uniform(-20, 20),
                     r.uniform(20, 60) * (1.2f - depth * 0.6f), r.uniform(0.003f, 0.008f), r.uniform(0, 6.28f),
                     r.uniform(8, 25), r.uniform(0.01f, 0.02f), r.uniform(0, 6.28f),
                     r.uniform(2, 8), r.uniform(0.03f, 0.06f), r.uniform(0, 6.28f)};
+        if (layer == 0) horizon = ridge;
         Colour top = fromHsv(groundHue + r.uniform(-0.05f, 0.05f), 0.45f + 0.25f * depth, (0.55f + 0.3f * depth) * dim);
         top = mix(top, skyLow, 0.55f * (1 - depth));
         const Colour bottom = darken(top, 0.35f);
@@ -360,6 +434,7 @@ Canvas drawLevelScene(int n) {
         // Scenery along the ridge, larger on nearer ridges.
         const float s = 0.45f + 0.55f * depth;
         const Colour leaf = darken(fromHsv(groundHue + 0.03f, 0.6f, 0.55f * dim), 0.2f * (1 - depth));
+        nearLeaf = leaf;
         const int things = 5 + r.below(6);
         for (int i = 0; i < things; ++i) {
             const float x = r.uniform(20, w - 20);
@@ -377,6 +452,17 @@ Canvas drawLevelScene(int n) {
         }
     }
     if (mood == 2) c.fill(0, 0, w, h, [](float, float) { return -1.f; }, [](float, float) { return Colour{0.05f, 0.05f, 0.2f, 0.18f}; });
+
+    // The decoys, after the night's veil: the objects are drawn over the picture at full
+    // strength, and decoys as bright leave nothing to tell them apart but what they show.
+    Random covers(static_cast<std::uint64_t>(n) * 6151u + 3u);
+    for (const Decoy& decoy : levelDecoys(record)) {
+        const Canvas* source = sourceOf(decoy.picture);
+        if (!source) continue;
+        c.drawImage(fitted(*source, decoy.side), decoy.x, decoy.y, decoy.degrees);
+        if (decoy.halfCovered)
+            coverLowerHalf(c, decoy, decoy.y < horizon.at(decoy.x), nearLeaf, cloudTint, dim, covers);
+    }
     return c;
 }
 
@@ -401,85 +487,21 @@ Canvas drawPreview(const Canvas& scene, int n, int width, int height) {
 
 // ---- Object pictures ----
 
-std::string objectCaption(const char* file, int levelNumber) {
-    std::string name = file ? file : "";
-    const std::string suffix = "_Level_" + std::to_string(levelNumber) + "_Ipad.png";
-    if (name.size() > suffix.size() && name.ends_with(suffix)) {
-        name.erase(name.size() - suffix.size());
-    } else {
-        std::fprintf(stderr, "asset generator: object picture \"%s\" of level %d does not end in \"%s\"\n",
-                     name.c_str(), levelNumber, suffix.c_str());
-        if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+std::optional<Canvas> drawObject(const char* file, int levelNumber) {
+    const std::string name = objectName(file ? file : "", levelNumber);
+    const ObjectPicture* picture = name.empty() ? nullptr : pictureOfObject(name);
+    if (!picture) {
+        std::fprintf(stderr, "asset generator: no picture for the object \"%s\" of level %d\n", file ? file : "",
+                     levelNumber);
+        return std::nullopt;
     }
-    std::replace(name.begin(), name.end(), '_', ' ');
-    return name;
-}
-
-namespace {
-
-struct ObjectLayout {
-    std::vector<std::string> lines;
-    int size = 0;
-    int textWidth = 0;
-    int lineHeight = 0;
-};
-
-constexpr int kObjectPadding = 10;  // from the picture's edge to the text
-
-// One line at the largest size that fits; two lines when that lets the text be larger.
-ObjectLayout layoutName(const std::string& name) {
-    const int room = kObjectMaxSide - 2 * kObjectPadding;
-    ObjectLayout best;
-    for (int size = 20; size >= 9; --size) {
-        const TextSize t = measureText(name, size);
-        if (t.width <= room || size == 9) {
-            best = {{name}, size, t.width, t.height};
-            break;
-        }
-    }
-    if (best.size >= 16) return best;
-    // Break at the space that leaves the longer line shortest.
-    std::size_t bestBreak = std::string::npos;
-    int bestWidth = 1 << 30;
-    for (std::size_t i = name.find(' '); i != std::string::npos; i = name.find(' ', i + 1)) {
-        const int wide = std::max(measureText(name.substr(0, i), 16).width, measureText(name.substr(i + 1), 16).width);
-        if (wide < bestWidth) bestWidth = wide, bestBreak = i;
-    }
-    if (bestBreak == std::string::npos) return best;
-    const std::string first = name.substr(0, bestBreak), second = name.substr(bestBreak + 1);
-    for (int size = 20; size > best.size; --size) {
-        const TextSize a = measureText(first, size), b = measureText(second, size);
-        const int wide = std::max(a.width, b.width);
-        if (wide <= room && 2 * a.height <= room + 8) return {{first, second}, size, wide, a.height};
-    }
-    return best;
-}
-
-}  // namespace
-
-Canvas drawObject(const char* file, int levelNumber) {
-    const std::string name = objectCaption(file, levelNumber);
-    const ObjectLayout layout = layoutName(name);
-    const int textHeight = layout.lineHeight * static_cast<int>(layout.lines.size());
-    const int width = std::clamp(layout.textWidth + 2 * kObjectPadding + 4, kObjectMinSide, kObjectMaxSide);
-    const int height = std::clamp(textHeight + 2 * kObjectPadding + 4, kObjectMinSide, kObjectMaxSide);
-    Canvas c(width, height);
-
-    const std::uint32_t hue = hashName(name.c_str());
-    const Colour main = fromHsv((hue & 0xffff) / 65536.f, 0.55f + ((hue >> 16) & 0xff) / 255.f * 0.3f,
-                                0.72f + ((hue >> 24) & 0x3f) / 63.f * 0.2f);
-    const float cx = width / 2.f, cy = height / 2.f - 1, halfW = width / 2.f - 3, halfH = height / 2.f - 4;
-    const std::uint32_t shape = hashName(file) % 3;
-    const float radius = shape == 0 ? 12.f : shape == 1 ? std::min(halfW, halfH) * 0.6f : 6.f;
-    raisedBody(c, cx, cy, halfW, halfH, radius, main);
-    if (shape == 2) ring(c, cx, cy, halfW - 7, halfH - 7, 3, 1.5f, withAlpha(lighten(main, 0.6f), 0.7f));
-
-    const Colour ink = darken(main, 0.7f);
-    float y = cy - textHeight / 2.f + layout.lineHeight / 2.f;
-    for (const std::string& line : layout.lines) {
-        drawCaption(c, line, cx, y, layout.size, kWhite, ink);
-        y += layout.lineHeight;
-    }
+    const Canvas* source = sourceOf(*picture);
+    if (!source) return std::nullopt;
+    const Canvas thing = fitted(*source, kObjectGlyphSide);
+    Canvas c(kObjectSide, kObjectSide);
+    // Whole-pixel corners: the glyph is copied, not resampled again.
+    c.drawImage(thing, static_cast<float>((kObjectSide - thing.width()) / 2) + thing.width() / 2.f,
+                static_cast<float>((kObjectSide - thing.height()) / 2) + thing.height() / 2.f);
     return c;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What each generated picture looks like.
-#include <string>
+#include <optional>
 
 #include "assets/catalog.h"
 #include "assets/generator/canvas.h"
+#include "level/level_record.h"
 
 namespace gen {
 
@@ -13,18 +14,17 @@ Canvas drawScreenPicture(const assets::Picture& picture);
 
 inline constexpr int kSceneWidth = 1024;
 inline constexpr int kSceneHeight = 768;
-// The picture of level n: sky, sun or moon, hills and scenery, all seeded by n.
-Canvas drawLevelScene(int levelNumber);
+// The picture of a level: sky, sun or moon, hills and scenery, and the decoys that its ten
+// objects hide among, all seeded by its number.
+Canvas drawLevelScene(const LevelRecord& record);
 // Writes "Level n" small in the scene's top left corner.
 void labelLevelScene(Canvas& scene, int levelNumber);
 // The level chooser's preview: the scene shrunk, with the level's number large on it.
 Canvas drawPreview(const Canvas& scene, int levelNumber, int width, int height);
 
-inline constexpr int kObjectMinSide = 66;
-inline constexpr int kObjectMaxSide = 110;
-// The name shown on an object picture: the file name without "_Level_<n>_Ipad.png", with
-// spaces for underscores ("Broken_Glasses_Level_1_Ipad.png" -> "Broken Glasses").
-std::string objectCaption(const char* file, int levelNumber);
-Canvas drawObject(const char* file, int levelNumber);
+// An object's picture: a transparent kObjectSide square with the thing its name shows fitted
+// into the middle kObjectGlyphSide square, no caption. Nullopt, with a log line, when the table
+// has no picture for the name or the font lacks the glyph.
+std::optional<Canvas> drawObject(const char* file, int levelNumber);
 
 }  // namespace gen

@@ -16,33 +16,65 @@ namespace {
 std::mutex gLock;
 std::string gFontFile;
 std::map<std::pair<int, int>, TTF_Font*> gFonts;  // (size, outline) -> font
+TTF_Font* gEmoji = nullptr;
+
+constexpr const char* kEmojiFamily = "Noto Color Emoji";
+// The font's one bitmap strike; SDL_ttf picks it for this size and renders it unscaled.
+constexpr int kEmojiStrike = 109;
+
+// The file of the face that fontconfig matches to `name`, when the match is of `family` (any
+// family when null) and the file can be read; empty otherwise.
+std::string matchFace(const char* name, const char* family) {
+    std::string found;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (!pattern) return found;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    FcChar8* matchedFamily = nullptr;
+    const bool familyOk =
+        !family || (match && FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+                    matchedFamily && std::string_view(reinterpret_cast<const char*>(matchedFamily)) == family);
+    if (match && familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        if (std::FILE* probe = std::fopen(reinterpret_cast<const char*>(file), "rb")) {
+            std::fclose(probe);
+            found = reinterpret_cast<const char*>(file);
+        }
+    }
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return found;
+}
 
 std::string findFace() {
     // The first bold sans face that fontconfig really has; a substitute of another family would
     // make the pictures depend on whatever happens to be installed.
     const char* const wanted[] = {"DejaVu Sans:bold", "Liberation Sans:bold", "sans-serif:bold"};
-    std::string found;
-    if (!FcInit()) return found;
-    for (const char* name : wanted) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-        if (!pattern) continue;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcChar8* file = nullptr;
-        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-            std::FILE* probe = std::fopen(reinterpret_cast<const char*>(file), "rb");
-            if (probe) {
-                std::fclose(probe);
-                found = reinterpret_cast<const char*>(file);
-            }
-        }
-        if (match) FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
-        if (!found.empty()) break;
+    for (const char* name : wanted)
+        if (std::string found = matchFace(name, nullptr); !found.empty()) return found;
+    return {};
+}
+
+std::string utf8(char32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xc0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xe0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
     }
-    return found;
+    return out;
 }
 
 TTF_Font* font(int size, int outline) {
@@ -71,16 +103,31 @@ int capMiddle(TTF_Font* f) {
 
 bool startText() {
     std::lock_guard lock(gLock);
+    if (!FcInit()) {
+        std::fprintf(stderr, "asset generator: fontconfig does not start\n");
+        return false;
+    }
     gFontFile = findFace();
     if (gFontFile.empty()) {
         std::fprintf(stderr, "asset generator: fontconfig finds no bold sans face (DejaVu Sans or Liberation Sans)\n");
+        return false;
+    }
+    const std::string emojiFile = matchFace(kEmojiFamily, kEmojiFamily);
+    if (emojiFile.empty()) {
+        std::fprintf(stderr, "asset generator: fontconfig finds no %s face (Debian package fonts-noto-color-emoji)\n",
+                     kEmojiFamily);
         return false;
     }
     if (TTF_Init() != 0) {
         std::fprintf(stderr, "asset generator: SDL_ttf does not start: %s\n", TTF_GetError());
         return false;
     }
-    std::printf("asset generator: captions in %s\n", gFontFile.c_str());
+    gEmoji = TTF_OpenFont(emojiFile.c_str(), kEmojiStrike);
+    if (!gEmoji) {
+        std::fprintf(stderr, "asset generator: cannot open %s: %s\n", emojiFile.c_str(), TTF_GetError());
+        return false;
+    }
+    std::printf("asset generator: captions in %s, objects from %s\n", gFontFile.c_str(), emojiFile.c_str());
     return true;
 }
 
@@ -88,6 +135,8 @@ void stopText() {
     std::lock_guard lock(gLock);
     for (auto& [key, f] : gFonts) TTF_CloseFont(f);
     gFonts.clear();
+    if (gEmoji) TTF_CloseFont(gEmoji);
+    gEmoji = nullptr;
     TTF_Quit();
     FcFini();
 }
@@ -131,6 +180,28 @@ Mask renderText(std::string_view text, int pixelSize, int outline) {
     }
     SDL_FreeSurface(argb);
     return mask;
+}
+
+Canvas renderEmoji(char32_t code) {
+    SDL_Surface* rendered = nullptr;
+    {
+        std::lock_guard lock(gLock);
+        if (!gEmoji) return Canvas(0, 0);
+        // Without the glyph the font would draw its "missing" box, which would pass for a picture.
+        if (!TTF_GlyphIsProvided32(gEmoji, static_cast<Uint32>(code))) {
+            std::fprintf(stderr, "asset generator: %s has no glyph U+%04X\n", kEmojiFamily, static_cast<unsigned>(code));
+            return Canvas(0, 0);
+        }
+        rendered = TTF_RenderUTF8_Blended(gEmoji, utf8(code).c_str(), SDL_Color{255, 255, 255, 255});
+        if (!rendered) {
+            std::fprintf(stderr, "asset generator: cannot render U+%04X: %s\n", static_cast<unsigned>(code),
+                         TTF_GetError());
+            return Canvas(0, 0);
+        }
+    }
+    Canvas glyph = Canvas::fromSurface(rendered);
+    SDL_FreeSurface(rendered);
+    return glyph;
 }
 
 int fitTextSize(std::string_view text, int maxSize, int minSize, int maxWidth) {

@@ -1,6 +1,7 @@
 #pragma once
-// Captions: one bold face found through fontconfig, rendered by SDL_ttf into alpha masks.
-// SDL_ttf shares one FreeType library between fonts, so every call here takes one lock.
+// Captions in one bold face and object pictures from the colour emoji font, both found through
+// fontconfig and rendered by SDL_ttf. SDL_ttf shares one FreeType library between fonts, so
+// every call here takes one lock.
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,7 @@
 
 namespace gen {
 
-// Finds the face and starts SDL_ttf; false (with a log line) when no face can be opened.
+// Finds the faces and starts SDL_ttf; false (with a log line) when one cannot be opened.
 bool startText();
 void stopText();
 
@@ -20,6 +21,10 @@ struct TextSize {
 TextSize measureText(std::string_view text, int pixelSize);
 // The glyphs of `text`, grown by `outline` pixels on every side when outline > 0.
 Mask renderText(std::string_view text, int pixelSize, int outline = 0);
+
+// One glyph of the colour emoji font, in its colours, at the font's own size (its 109 px strike,
+// 136 × 128 pixels); empty, with a log line, when the font has no such glyph.
+Canvas renderEmoji(char32_t code);
 
 // The largest size from `maxSize` down to `minSize` at which `text` fits in maxWidth.
 int fitTextSize(std::string_view text, int maxSize, int minSize, int maxWidth);
