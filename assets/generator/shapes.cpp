@@ -316,21 +316,20 @@ void rifle(Canvas& c) {
 }
 
 void shovel(Canvas& c) {
-    part(c, [](float x, float y) { return ringDistance(x, y, 26, 20, 10, 5); }, fromTop(kWoodLight, kWoodDark, 8, 32),
+    // A D grip, the shaft, and a spade blade pointed at its tip, all along one diagonal.
+    part(c, [](float x, float y) { return ringDistance(x, y, 20, 20, 10, 6); }, fromTop(kWoodLight, kWoodDark, 8, 32),
          kWoodEdge);
-    part(c, [](float x, float y) { return segmentDistance(x, y, 33, 28, 80, 80) - 5; }, fromTop(kWoodLight, kWoodDark, 20, 86),
+    part(c, [](float x, float y) { return segmentDistance(x, y, 27, 27, 70, 70) - 5; }, fromTop(kWoodLight, kWoodDark, 20, 76),
          kWoodEdge);
-    // The blade: rounded at the handle, pointed at the tip.
-    const Frame f(76, 76, 45);
+    const Frame f(62, 62, 45);
     part(c, [&](float x, float y) {
         const float u = f.u(x, y), v = f.v(x, y);
-        const float body = ellipseDistance(u, v, 18, 0, 22, 17);
-        const float px[3] = {18, 18, 50}, py[3] = {-16, 16, 0};
-        return std::min(body, triangleDistance(u, v, px, py));
-    }, [&](float x, float y) { return mix(kSteelLight, kSteelDark, std::clamp(0.5f + f.v(x, y) / 34, 0.f, 1.f)); },
+        const float px[3] = {34, 34, 62}, py[3] = {-22, 22, 0};
+        return std::min(boxDistance(u, v, 21, 0, 15, 22, 5), triangleDistance(u, v, px, py) - 2);
+    }, [&](float x, float y) { return mix(kSteelLight, kSteelDark, std::clamp(0.5f + f.v(x, y) / 48, 0.f, 1.f)); },
          kSteelEdge);
-    part(c, [](float x, float y) { return segmentDistance(x, y, 74, 74, 84, 84) - 5.5f; },
-         fromTop(kSteelLight, kSteelDark, 68, 90), kSteelEdge);
+    part(c, [&](float x, float y) { return boxDistance(f.u(x, y), f.v(x, y), 5, 0, 6, 7, 2); },
+         fromTop(kSteelLight, kSteelDark, 56, 76), kSteelEdge);
 }
 
 void stamp(Canvas& c) {
