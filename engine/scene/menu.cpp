@@ -49,10 +49,11 @@ bool MenuItemImage::init(const std::string& normalImage, const std::string& sele
 }
 
 namespace {
-// Pictures sit in the item's box with their corner on its origin.
-void placeImage(Node* image) {
+// Pictures sit in the item's box with their corner on its origin, in the item's colour.
+void placeImage(Node* image, Color3B color) {
     image->setAnchorPoint(Vec2(0.f, 0.f));
     image->setPosition(0.f, 0.f);
+    image->setColor(color);
 }
 }  // namespace
 
@@ -65,7 +66,7 @@ void MenuItemImage::setNormalImage(Node* image) {
     if (normal_) removeChild(normal_, true);
     normal_ = image;
     if (normal_) {
-        placeImage(normal_);
+        placeImage(normal_, getColor());
         addChild(normal_, 0);
         setContentSize(normal_->getContentSize());
     } else {
@@ -83,7 +84,7 @@ void MenuItemImage::setSelectedImage(Node* image) {
     if (selectedImage_) removeChild(selectedImage_, true);
     selectedImage_ = image;
     if (selectedImage_) {
-        placeImage(selectedImage_);
+        placeImage(selectedImage_, getColor());
         addChild(selectedImage_, 0);
     }
     showPressed(isSelected());
@@ -97,6 +98,12 @@ void MenuItemImage::selected() {
 void MenuItemImage::unselected() {
     MenuItem::unselected();
     showPressed(false);
+}
+
+void MenuItemImage::setColor(Color3B color) {
+    MenuItem::setColor(color);
+    if (normal_) normal_->setColor(color);
+    if (selectedImage_) selectedImage_->setColor(color);
 }
 
 void MenuItemImage::showPressed(bool pressed) {

@@ -1,7 +1,7 @@
 #pragma once
 // Menus of image buttons. A menu takes a touch that begins on one of its enabled, visible items
 // before any all-at-once layer sees it, and calls that item's callback when the touch ends on
-// the item. Its opacity reaches its items.
+// the item. Its opacity reaches its items, and theirs their pictures.
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -37,7 +37,8 @@ private:
 };
 
 // An item showing one picture normally and another while pressed. Anchor (0.5, 0.5); content
-// size = the normal picture's size.
+// size = the normal picture's size. The pictures are the item as drawn: they show at its
+// displayed opacity, whatever its cascade setting, and in its colour.
 class MenuItemImage : public MenuItem {
 public:
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
@@ -52,9 +53,11 @@ public:
 
     void selected() override;
     void unselected() override;
+    void setColor(Color3B color) override;
 
 protected:
     MenuItemImage();
+    bool passesOpacityToChildren() const override { return true; }
 
 private:
     void showPressed(bool pressed);

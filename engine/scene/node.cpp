@@ -154,7 +154,7 @@ Rect Node::getBoundingBox() const {
 // --- look ---
 
 std::uint8_t Node::getDisplayedOpacity() const {
-    if (parent_ && parent_->cascadeOpacity_)
+    if (parent_ && parent_->passesOpacityToChildren())
         return std::uint8_t(unsigned(opacity_) * parent_->getDisplayedOpacity() / 255);
     return opacity_;
 }
@@ -236,7 +236,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, std::
     if (!visible_) return;
     const AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
     const std::uint8_t displayed = std::uint8_t(unsigned(opacity_) * parentOpacity / 255);
-    const std::uint8_t childOpacity = cascadeOpacity_ ? displayed : 255;
+    const std::uint8_t childOpacity = passesOpacityToChildren() ? displayed : 255;
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
         children_[i]->visit(renderer, toWorld, childOpacity);

@@ -82,7 +82,7 @@ public:
     int getLocalZOrder() const { return localZOrder_; }
     virtual void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
     std::uint8_t getOpacity() const { return opacity_; }
-    // This node's opacity times that of each ancestor that cascades its opacity.
+    // This node's opacity times that of each ancestor that passes its opacity on.
     std::uint8_t getDisplayedOpacity() const;
     void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
@@ -131,6 +131,10 @@ public:
 protected:
     Node();
     ~Node() override;
+
+    // Whether the children draw at this node's displayed opacity: its cascade setting, unless
+    // its children are parts of the node itself.
+    virtual bool passesOpacityToChildren() const { return cascadeOpacity_; }
 
 private:
     friend class Director;
