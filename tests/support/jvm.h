@@ -14,7 +14,7 @@
 namespace testsupport {
 
 struct JavaSideOptions {
-    // Empty: $BRISQUEL_BIN_DIR/brisquel-java.jar. Any other path, such as an empty folder, is
+    // Empty: brisquel-java.jar in binFolder(). Any other path, such as an empty folder, is
     // used as it stands (with no classes every Java lookup of the game fails).
     std::string classPath;
     // The folder the Java side shares pictures from; empty: temporaryFolder(), which the
@@ -22,6 +22,7 @@ struct JavaSideOptions {
     std::string writablePath;
     // The game library to load; empty: the libbrisquel.so this process has loaded.
     std::string libraryPath;
+    // False: the library is not loaded, so no JNI_OnLoad runs and the engine has no VM.
     bool loadLibrary = true;
     // More JVM options, e.g. "-Xcheck:jni".
     std::vector<std::string> jvmOptions;
