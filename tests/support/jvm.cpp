@@ -206,6 +206,17 @@ std::vector<std::string> JavaSide::drainCalls() {
     return calls;
 }
 
+bool JavaSide::failNextCall(const char* className, const char* method) {
+    JNIEnv* env = JavaSide::env();
+    if (!env) return fail("the JVM is not running");
+    LocalFrame frame(env);
+    jstring javaClass = engine::JniHelper::newStringUTF(env, className);
+    jstring javaMethod = engine::JniHelper::newStringUTF(env, method);
+    if (!javaClass || !javaMethod) return fail("no room for Java strings");
+    return invoke(kCallLogClass, "failNextCall", "(Ljava/lang/String;Ljava/lang/String;)V",
+                  {objectArgument(javaClass), objectArgument(javaMethod)});
+}
+
 bool JavaSide::callStatic(const char* className, const char* method, const char* signature,
                           const std::vector<jvalue>& arguments) {
     return invoke(className, method, signature, arguments);
