@@ -134,6 +134,18 @@ bool JavaSide::start(const JavaSideOptions& options) {
     // The library's JNI_OnLoad hands the VM to the engine, as on the device; nothing here does it
     // in its place, or a load that forgets it would go unseen.
     if (options.loadLibrary && !javahost::loadGameLibrary(env, library, reason)) return fail(reason);
+    // The stand-in records calls only for a test that asks.
+    jclass callLog = env->FindClass(kCallLogClass);
+    if (!callLog) {
+        // A class path without the stand-in: nothing records, and drainCalls() says so.
+        takeException(env);
+        return true;
+    }
+    jmethodID keep = env->GetStaticMethodID(callLog, "keepEntries", "()V");
+    if (keep) env->CallStaticVoidMethod(callLog, keep);
+    env->DeleteLocalRef(callLog);
+    if (const std::string thrown = takeException(env); !thrown.empty() || !keep)
+        return fail("no CallLog.keepEntries (" + thrown + ")");
     return true;
 }
 

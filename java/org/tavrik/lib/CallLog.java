@@ -6,15 +6,17 @@ import java.util.List;
 import java.util.Set;
 
 /**
- * What the game asked of the Java side, in order. Every service method records one entry
- * "class/path.method(argument)" for the tests and prints one line "java: method argument" for
- * the person watching. The game calls from its drawing thread and callbacks come back on
- * threads of their own, so the log is locked.
+ * What the game asked of the Java side, in order. Every service method prints one line
+ * "java: method argument" for the person watching and, once a test has asked for them, records
+ * one entry "class/path.method(argument)" (a play that nobody drains keeps nothing). The game
+ * calls from its drawing thread and callbacks come back on threads of their own, so the log is
+ * locked.
  */
 public final class CallLog {
     private static final List<String> entries = new ArrayList<>();
     // "path.method" of the calls that throw once they are recorded; only tests put any here.
     private static final Set<String> failing = new HashSet<>();
+    private static boolean keeping = false;
 
     private CallLog() {}
 
@@ -44,6 +46,13 @@ public final class CallLog {
         }
     }
 
+    /** For tests: from now on every call is recorded until drained. */
+    public static void keepEntries() {
+        synchronized (entries) {
+            keeping = true;
+        }
+    }
+
     /** The entries so far, oldest first; the log is empty afterwards. */
     public static String[] drain() {
         synchronized (entries) {
@@ -57,7 +66,7 @@ public final class CallLog {
         String call = classPath + "." + method;
         boolean fail;
         synchronized (entries) {
-            entries.add(call + "(" + argument + ")");
+            if (keeping) entries.add(call + "(" + argument + ")");
             // Printed under the same lock, so that the printed order is the recorded order.
             System.out.println(line);
             fail = failing.remove(call);
