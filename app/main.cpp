@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "app/java_host.h"
 #include "app/java_vm.h"
 #include "app/replay_script.h"
+#include "app/usage.h"
 #include "engine/backend/image_io.h"
 #include "engine/backend/platform.h"
 #include "engine/backend/renderer.h"
@@ -34,20 +36,6 @@ constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 768;
 // The finger that the mouse plays.
 constexpr int kMouseTouch = 0;
-
-constexpr const char* kUsage =
-    "usage: brisquel [--headless] [--replay FILE] [--stats] [--help]\n"
-    "  --headless      no window: SDL's dummy drivers and frames of exactly 1/60 s (needs --replay)\n"
-    "  --replay FILE   plays the script FILE, one command a line, '#' starting a comment:\n"
-    "                    wait SECONDS, tap X Y, touch X1 Y1 X2 Y2, back, background, foreground,\n"
-    "                    surface, banner TEXT, video-available, video-shown, share-done,\n"
-    "                    shot FILE.png, quit\n"
-    "                  (X and Y are view pixels of the 1024 x 768 window, origin top left)\n"
-    "  --stats         at exit, the median, 99th percentile and maximum frame time (a frame\n"
-    "                  counts the input handled since the one before, scene builds included)\n"
-    "  --help          this text\n"
-    "Windowed: the mouse is the finger; Escape and Backspace are the back key; minimising the\n"
-    "window sends the game into the background and restoring it brings it back.\n";
 
 struct Options {
     bool headless = false;
@@ -142,9 +130,24 @@ bool Runner::javaOk(bool ok) {
     return ok;
 }
 
+// What is set, or not, that leaves SDL without a display.
+std::string whyNoDisplay() {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver)
+        return std::string("SDL_VIDEODRIVER is ") + driver;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return std::string("SDL found none: ") + SDL_GetError();
+}
+
+constexpr const char* kWithoutWindow = "--headless --replay FILE plays a script without one";
+
 bool Runner::setUp() {
     if (!engine::initPlatform({.headless = options_.headless, .audio = true})) {
-        std::fprintf(stderr, "brisquel: SDL does not start (see the log above)\n");
+        if (!options_.headless)
+            std::fprintf(stderr, "brisquel: no window: SDL does not start (%s); %s\n",
+                         whyNoDisplay().c_str(), kWithoutWindow);
+        else
+            std::fprintf(stderr, "brisquel: SDL does not start (see the log above)\n");
         return false;
     }
     auto* director = engine::Director::getInstance();
@@ -152,10 +155,17 @@ bool Runner::setUp() {
         renderer_ = engine::Renderer::createHeadless(width_, height_);
         engine::FrameClock::instance().setFixedStep(1.0 / runner::kReplayFramesPerSecond);
     } else {
+        // Without a display SDL falls back to drivers whose windows nobody sees.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+            std::fprintf(stderr, "brisquel: no display to open a window on (%s); %s\n",
+                         whyNoDisplay().c_str(), kWithoutWindow);
+            return false;
+        }
         window_ = SDL_CreateWindow("Brisquel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    width_, height_, SDL_WINDOW_RESIZABLE);
         if (!window_) {
-            std::fprintf(stderr, "brisquel: no window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "brisquel: no window: %s; %s\n", SDL_GetError(), kWithoutWindow);
             return false;
         }
         renderer_ = engine::Renderer::createForWindow(window_);
@@ -380,7 +390,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->headless && options->replayFile.empty()) {
-        std::fputs(kUsage, stderr);
+        std::fputs("brisquel: --headless needs --replay FILE, the script that plays in place of a "
+                   "player (brisquel --help lists its commands)\n",
+                   stderr);
         return 2;
     }
     Runner runner(*options);

@@ -40,7 +40,13 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_->setEffectsVolume(backendVolume(effectsVolume_));
 }
 
+void AudioEngine::setRecording(bool on) {
+    recording_ = on;
+    if (!on) events_.clear();
+}
+
 void AudioEngine::record(Event event) {
+    if (!recording_) return;
     event.musicVolume = musicVolume_;
     event.effectsVolume = effectsVolume_;
     events_.push_back(std::move(event));

@@ -2,7 +2,8 @@
 // The game's audio engine: background music and sound effects by file name.
 //
 // Volumes are kept as the game hands them (it passes 10.0 for "up" and 0 for "off") and mapped
-// to the backend's range by clamping to 0..1. Every call is also recorded, so tests can tell
+// to the backend's range by clamping to 0..1. While recording is on (tests switch it on; the game
+// never does, so a long play keeps nothing), every call is also recorded, so that a test can tell
 // which file played, looping or not, at which volume.
 #include <memory>
 #include <string>
@@ -44,9 +45,12 @@ public:
         unsigned id = 0;   // PlayEffect's result
         float musicVolume = 0, effectsVolume = 0;  // the volumes at the time of the call
     };
+    // Off at first. Switching it off also forgets what was recorded.
+    void setRecording(bool on);
+    bool isRecording() const { return recording_; }
     const std::vector<Event>& events() const { return events_; }
     void clearEvents() { events_.clear(); }
-    // Back to the start: volumes 1.0, no music, no events (the backend stays).
+    // Back to the start: volumes 1.0, no music, no events (the backend and recording stay).
     void reset();
 
 private:
@@ -56,6 +60,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     float musicVolume_ = 1.f;
     float effectsVolume_ = 1.f;
+    bool recording_ = false;
     std::vector<Event> events_;
 };
 

@@ -139,6 +139,25 @@ TEST_F(AudioTest, EveryCallIsRecordedAndFilesResolveToTheResourceFolder) {
     EXPECT_EQ(audio().getEffectsVolume(), 1.f);
     EXPECT_EQ(backend.musicVolume, 1.f);
     EXPECT_EQ(backend.calls.back(), "stop all");
+    EXPECT_TRUE(audio().isRecording());
+}
+
+// The game never switches the record on: however long it plays, the record stays empty, while
+// every call still reaches the backend.
+TEST_F(AudioTest, WithRecordingOffNothingIsKept) {
+    replaceBackend();
+    audio().playEffect("Right.mp3");
+    audio().setRecording(false);
+    EXPECT_TRUE(audio().events().empty());
+    for (int i = 0; i < 100; ++i) {
+        audio().playEffect("Right.mp3");
+        audio().setEffectsVolume(10.f);
+    }
+    EXPECT_TRUE(audio().events().empty());
+    EXPECT_EQ(backend.calls.size(), 101u);
+    audio().setRecording(true);
+    audio().stopAllEffects();
+    EXPECT_EQ(audio().events().size(), 1u);
 }
 
 // A WAV file of `milliseconds` of silence, 16-bit mono at 44.1 kHz.

@@ -32,6 +32,10 @@ protected:
 
 TEST_F(JavaSideTest, TheLibraryIsLoadedIntoTheVirtualMachine) {
     EXPECT_TRUE(JavaSide::running());
+    // The load's JNI_OnLoad handed the VM to the engine; nothing else does.
+    EXPECT_EQ(JniHelper::getJavaVM(), JavaSide::vm());
+    JniHelper::setJavaVM(nullptr);
+    EXPECT_EQ(JNI_OnLoad(JavaSide::vm(), nullptr), JNI_VERSION_1_4);
     EXPECT_EQ(JniHelper::getJavaVM(), JavaSide::vm());
     EXPECT_EQ(JavaSide::writablePath(), testsupport::temporaryFolder());
     // A second start with the same class path is the same JVM; another one cannot be made.

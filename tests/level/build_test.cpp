@@ -7,6 +7,7 @@
 #include "assets/catalog.h"
 #include "engine/scene/label.h"
 #include "tests/level/level_fixture.h"
+#include "tests/support/pixels.h"
 
 namespace leveltest {
 namespace {
@@ -77,6 +78,38 @@ TEST_F(LevelTest, HudNodesLieWhereTheyBelongInDrawingOrder) {
         EXPECT_EQ(l.label->getFontName(), "Arial");
         EXPECT_EQ(l.label->getFontSize(), l.size);
         EXPECT_EQ(l.label->getColor(), l.colour);
+    }
+}
+
+// What the player sees of the HUD: each picture drawn at its place, in the parts that no label,
+// object or bar picture covers. Where a plausible mix-up would put another picture (the score
+// and coin plates look alike but for their caption), that one must not show.
+TEST_F(LevelTest, HudPicturesShowAtTheirPlaces) {
+    ASSERT_NE(open(1), nullptr);
+    const testsupport::Pixels frame = testsupport::drawnFrame();
+    ASSERT_EQ(frame.width, 1024);
+    struct Picture {
+        const char* file;
+        Vec2 centre;
+        engine::Rect part;  // picture pixels, origin top left; empty: all of it
+        const char* lookalike;
+    };
+    const Picture hud[] = {
+        {"Level_1_BG_Ipad.jpg", {512, 384}, {300, 68, 150, 100}, nullptr},
+        {"play area frame_ipad.png", {512, 384}, {300, 0, 300, 12}, nullptr},
+        {"my_score_ipad.png", {110, 50}, {0, 0, 100, 56}, "my_coins_ipad.png"},
+        {"new_hint_ipad.png", {780, 721}, {0, 0, 70, 72}, nullptr},
+        {"new_pause_ipad.png", {938, 717}, {}, nullptr},
+        {"my_coins_ipad.png", {110, 115}, {0, 0, 100, 56}, "my_score_ipad.png"},
+    };
+    for (const Picture& p : hud) {
+        SCOPED_TRACE(p.file);
+        const testsupport::Pixels picture = testsupport::assetPicture(p.file);
+        ASSERT_FALSE(picture.empty());
+        EXPECT_GT(testsupport::shareShown(frame, picture, p.centre, p.part), 0.98);
+        if (p.lookalike)
+            EXPECT_LT(testsupport::shareShown(frame, testsupport::assetPicture(p.lookalike), p.centre, p.part),
+                      0.9);
     }
 }
 

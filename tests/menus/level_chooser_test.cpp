@@ -121,6 +121,44 @@ TEST_F(LevelChooserTest, PagingFollowsTheTable) {
     }
 }
 
+// Boxes are tested in the order next, previous, preview, back, the first that holds the point
+// deciding. The layout keeps them apart, so each case moves one button half over the preview's
+// bottom edge and taps where both boxes hold the point.
+TEST_F(LevelChooserTest, WhereAButtonLiesOverThePreviewTheOrderDecides) {
+    struct Case {
+        const char* what;
+        engine::Sprite* (LevelChooser::*button)() const;
+        int pageAfter;
+        bool opensLevel;
+    };
+    const Case cases[] = {
+        {"next", &LevelChooser::nextButton, 6, false},
+        {"previous", &LevelChooser::previousButton, 4, false},
+        {"back", &LevelChooser::backButton, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Director::getInstance()->reset();
+        LevelChooser* chooser = startChooser(1);
+        goToPage(chooser, 5);
+        const engine::Rect preview = chooser->preview()->getBoundingBox();
+        engine::Sprite* button = (chooser->*c.button)();
+        button->setPosition(preview.getMidX(), preview.getMinY());
+        const Vec2 inBoth(preview.getMidX(), preview.getMinY() + 5);
+        ASSERT_TRUE(preview.containsPoint(inBoth));
+        ASSERT_TRUE(button->getBoundingBox().containsPoint(inBoth));
+
+        tap(inBoth);
+        EXPECT_EQ(chooser->page(), c.pageAfter);
+        runFrames(1);
+        LevelScene* level = layerOf<LevelScene>(running());
+        EXPECT_EQ(level != nullptr, c.opensLevel);
+        if (level) EXPECT_EQ(level->record().levelNumber, 5);
+        // The back button would have faded to the stage choice.
+        EXPECT_EQ(layerOf<BounchScreen>(running()), nullptr);
+    }
+}
+
 TEST_F(LevelChooserTest, MutedPagingAndPreviewAreSilent) {
     soundflag = 1;
     LevelChooser* chooser = startChooser(1);

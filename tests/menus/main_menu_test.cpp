@@ -232,6 +232,8 @@ TEST_F(MainMenuTest, ShareSavesTheTitleScreenWithoutItsControls) {
     std::filesystem::remove(screenshotPath());
     HelloWorld* menu = startMenu();
     openPanel(menu);
+    const unsigned gearClick = menu->lastPanelEffect();
+    engine::AudioEngine::instance().clearEvents();
     tap(kShareOut + Vec2(0, 270));
     EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 1u);
     // Shown again within the tap.
@@ -240,7 +242,11 @@ TEST_F(MainMenuTest, ShareSavesTheTitleScreenWithoutItsControls) {
                                static_cast<engine::Node*>(menu->soundItem()),
                                static_cast<engine::Node*>(menu->shareItem())})
         EXPECT_TRUE(node->isVisible());
-    EXPECT_EQ(audioEvents(Kind::PlayEffect, kClick).size(), 2u);
+    // Its click plays over the gear's: nothing is stopped, and the gear's stays the last panel
+    // effect, the one the next panel tap stops.
+    EXPECT_EQ(audioEvents(Kind::PlayEffect, kClick).size(), 1u);
+    EXPECT_TRUE(audioEvents(Kind::StopEffect).empty());
+    EXPECT_EQ(menu->lastPanelEffect(), gearClick);
 
     const menutest::Pixels shot = menutest::readPng(screenshotPath());
     ASSERT_EQ(shot.width, 1024);
@@ -278,7 +284,8 @@ TEST_F(MainMenuTest, ShareSavesTheTitleScreenWithoutItsControls) {
     EXPECT_GT(playDiffers, 100);
 }
 
-// For two seconds after a share the layer takes no touch, while the panel's gear still works.
+// For two seconds after a share the layer takes no touch and sound and share stay disabled; at
+// two seconds all three come back.
 TEST_F(MainMenuTest, ShareTurnsTouchesOffForTwoSeconds) {
     HelloWorld* menu = startMenu();
     openPanel(menu);
@@ -287,14 +294,16 @@ TEST_F(MainMenuTest, ShareTurnsTouchesOffForTwoSeconds) {
     EXPECT_FALSE(menu->soundItem()->isEnabled());
     EXPECT_FALSE(menu->shareItem()->isEnabled());
 
-    runSeconds(1.0);
+    runSeconds(1.95);
+    EXPECT_FALSE(menu->isTouchEnabled());
+    EXPECT_FALSE(menu->soundItem()->isEnabled());
+    EXPECT_FALSE(menu->shareItem()->isEnabled());
     tap(Vec2(230, 85));
     runFrames(1);
     EXPECT_EQ(runningFade(), nullptr);
     EXPECT_EQ(layerOf<HelloWorld>(running()), menu);
-    EXPECT_FALSE(menu->soundItem()->isEnabled());
 
-    runSeconds(1.1);
+    runSeconds(0.1);
     EXPECT_TRUE(menu->isTouchEnabled());
     EXPECT_TRUE(menu->soundItem()->isEnabled());
     EXPECT_TRUE(menu->shareItem()->isEnabled());

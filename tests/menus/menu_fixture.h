@@ -2,7 +2,6 @@
 // What the menu screen tests share: a headless engine with the shared game state back at its
 // launch values, the scene a screen change leads to, node places in design points, the sounds
 // that played, and PNG pixels.
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "tests/support/headless.h"
+#include "tests/support/pixels.h"
 
 namespace menutest {
 
@@ -55,16 +55,8 @@ protected:
     static std::vector<engine::AudioEngine::Event> audioEvents(Kind kind, const std::string& file = "");
 };
 
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> values;  // top row first, 0xRRGGBBAA
-    std::uint32_t atDesign(engine::Vec2 p) const;
-};
-
-// The pixels of a PNG file; empty when it cannot be read.
-Pixels readPng(const std::string& path);
-
-// The greatest difference of one channel.
-int channelDistance(std::uint32_t a, std::uint32_t b);
+using testsupport::channelDistance;
+using testsupport::Pixels;
+using testsupport::readPng;
 
 }  // namespace menutest

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/file_utils.h"
-#include "engine/director/application.h"
 #include "engine/scene/menu.h"
 #include "menus/level_choosers.h"
 #include "menus/main_menu.h"
@@ -30,20 +29,13 @@ const std::string kShare = "com/quillore/tavrik/jni/AndroidJNI.SaveImageAndroidJ
 
 std::string screenView(const std::string& name) { return kAnalytics + "sendScreen(" + name + ")"; }
 
-// The advert goes through the engine's application object, which the game's launch makes; here
-// a bare one stands in, so that no launch runs.
-class StandInApplication : public engine::Application {
-public:
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
-
 class MenusOnTheJvmTest : public menutest::MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        static StandInApplication application;
+        // The advert goes through the application object, which the game's launch makes; a
+        // bare one stands in, so that no launch runs.
+        static testsupport::BareApplication application;
         ASSERT_TRUE(JavaSide::start()) << JavaSide::error();
         JavaSide::drainCalls();
     }

@@ -25,21 +25,27 @@ TEST_F(StageChoiceTest, BuildAsksForAnAdvertAndLaysOutTheStages) {
         const char* picture;
         Vec2 at;
         int z;
+        engine::Rect shown;  // the part of the picture that nothing covers; empty: all of it
     };
     const Place places[] = {
-        {screen->backgroundSprite(), "levelselection-bg.png", {512, 384}, 0},
-        {screen->backButton(), "backup_ipad.png", {940, 443}, 2},
-        {screen->backPanel(), "backpanle_ipad.png", {940, 443}, 0},
-        {screen->stageMenu(1), "state001_ipad.png", {518, 431}, 1},
-        {screen->stageMenu(2), "state002_ipad.png", {518, 261}, 1},
-        {screen->stageMenu(3), "state003_ipad.png", {518, 87}, 1},
+        {screen->backgroundSprite(), "levelselection-bg.png", {512, 384}, 0, {0, 0, 250, 250}},
+        {screen->backButton(), "backup_ipad.png", {940, 443}, 2, {}},
+        // Its middle lies under the back button.
+        {screen->backPanel(), "backpanle_ipad.png", {940, 443}, 0, {0, 0, 124, 15}},
+        {screen->stageMenu(1), "state001_ipad.png", {518, 431}, 1, {}},
+        {screen->stageMenu(2), "state002_ipad.png", {518, 261}, 1, {}},
+        {screen->stageMenu(3), "state003_ipad.png", {518, 87}, 1, {}},
     };
+    // The pictures as the player sees them, each at its place.
+    const testsupport::Pixels frame = testsupport::drawnFrame();
     for (const Place& p : places) {
         SCOPED_TRACE(p.picture);
         EXPECT_EQ(p.node->getParent(), screen);
         EXPECT_EQ(p.node->getPosition(), p.at);
         EXPECT_EQ(p.node->getLocalZOrder(), p.z);
+        EXPECT_GT(testsupport::shareShown(frame, testsupport::assetPicture(p.picture), p.at, p.shown), 0.98);
     }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pictureOf(places[i].node), places[i].picture);
     for (int stage = 1; stage <= 3; ++stage) {
         engine::MenuItemImage* item = screen->stageItem(stage);
         ASSERT_EQ(screen->stageMenu(stage)->getChildren().size(), 1u);

@@ -93,13 +93,93 @@ TEST_F(BridgeTest, EachOutgoingCallReachesItsJavaMethod) {
         EXPECT_EQ(line.message.find("Failed"), std::string::npos) << line.message;
 }
 
-TEST_F(BridgeTest, TheBackKeyCallLogsAroundTheJavaCall) {
-    demoClass::getInstance();
-    EXPECT_EQ(linesAmong(logs.debugLines, {"Open Web View......", "Back Key Click"}),
-              (std::vector<std::string>{"Open Web View......", "Back Key Click"}));
+// The log lines and the Java calls in the one order they happened: each line, as it arrives,
+// first takes the calls that the stand-in recorded since the line before.
+class TimelineSink : public testsupport::CapturingLogSink {
+public:
+    void debug(std::string_view line) override {
+        takeCalls();
+        timeline.push_back("log " + std::string(line));
+    }
+    void android(engine::LogPriority, std::string_view tag, std::string_view message) override {
+        takeCalls();
+        timeline.push_back("android " + std::string(tag) + " " + std::string(message));
+    }
+    std::vector<std::string> finish() {
+        takeCalls();
+        return timeline;
+    }
+
+private:
+    void takeCalls() {
+        for (const std::string& call : JavaSide::drainCalls()) timeline.push_back("java " + call);
+    }
+    std::vector<std::string> timeline;
+};
+
+TEST_F(BridgeTest, LogLinesStandWhereTheyBelongAroundTheJavaCalls) {
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::vector<std::string> timeline;
+    };
+    const Case cases[] = {
+        {"a screen view: \"called\" first", [] { GoogleAnalytics::sendScreen("Brisquel_HelloWorld"); },
+         {"android GoogleAnalyticsJni called",
+          "java org/tavrik/lib/TavrikGoogleAnalytics.sendScreen(Brisquel_HelloWorld)"}},
+        {"the back-key call between its two lines", demoClass::getInstance,
+         {"log Open Web View......", "java com/zembric/brisquel/Brisquel.getInstance()",
+          "log Back Key Click"}},
+    };
+    for (const Case& c : cases) {
+        TimelineSink sink;
+        engine::LogSink* previous = engine::setLogSink(&sink);
+        c.call();
+        engine::setLogSink(previous);
+        EXPECT_EQ(sink.finish(), c.timeline) << c.what;
+    }
 }
 
-TEST_F(BridgeTest, EveryScreenViewLogsCalledFirst) {
+// A Java service that throws, in each family of calls: the bridge clears what was thrown and
+// says so in the debug log, the call was made all the same, and the next one goes through.
+TEST_F(BridgeTest, WhatAJavaMethodThrowsStaysOnTheJavaSide) {
+    testsupport::BareApplication application;
+    struct Case {
+        const char* className;
+        const char* method;
+        std::function<void()> call;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"com/zembric/brisquel/Brisquel", "mainScreenTrue",
+         [] { demoClass::NirvPromotion_ShowHomeScreenPopup(true); },
+         "com/zembric/brisquel/Brisquel.mainScreenTrue()"},
+        {"org/tavrik/lib/TavrikActivity", "showInterstitialAd", demoClass::ShowFullScreenAd,
+         "org/tavrik/lib/TavrikActivity.showInterstitialAd()"},
+        {"org/tavrik/lib/TavrikGoogleAnalytics", "sendScreen",
+         [] { GoogleAnalytics::sendScreen("Brisquel_BounchScreen"); },
+         "org/tavrik/lib/TavrikGoogleAnalytics.sendScreen(Brisquel_BounchScreen)"},
+        {"com/quillore/tavrik/jni/AndroidJNI", "SaveImageAndroidJNI", demoClass::Open_Share_Sheet,
+         "com/quillore/tavrik/jni/AndroidJNI.SaveImageAndroidJNI(Image_Save.png)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(JavaSide::failNextCall(c.className, c.method)) << JavaSide::error();
+        logs.clear();
+        c.call();
+        EXPECT_FALSE(JavaSide::env()->ExceptionCheck());
+        EXPECT_EQ(JavaSide::drainCalls(), std::vector<std::string>{c.entry});
+        EXPECT_EQ(logs.countDebug("threw"), 1u);
+        EXPECT_TRUE(logs.hasDebug(c.method));
+
+        logs.clear();
+        c.call();
+        EXPECT_EQ(JavaSide::drainCalls(), std::vector<std::string>{c.entry});
+        EXPECT_FALSE(logs.hasDebug("threw"));
+    }
+}
+
+TEST_F(BridgeTest, EveryScreenViewLogsCalled) {
     GoogleAnalytics::sendScreen("Brisquel_HelloWorld");
     GoogleAnalytics::sendScreen("Brisquel_BounchScreen");
     ASSERT_EQ(logs.androidLines.size(), 2u);

@@ -41,6 +41,8 @@ protected:
 };
 
 TEST_F(BridgeWithoutJavaTest, TheActivityAndShareCallsAreSkippedSilently) {
+    // With an application the advert is looked up, and its lookup fails like the others.
+    testsupport::BareApplication application;
     const std::pair<const char*, std::function<void()>> calls[] = {
         {"ShowMoreButton", demoClass::NirvPromotion_ShowMoreButton},
         {"HideMoreButton", demoClass::NirvPromotion_HideMoreButton},
@@ -55,6 +57,8 @@ TEST_F(BridgeWithoutJavaTest, TheActivityAndShareCallsAreSkippedSilently) {
         EXPECT_TRUE(logs.debugLines.empty()) << what << ": " << logs.debugLines.front();
         EXPECT_TRUE(logs.androidLines.empty()) << what;
         EXPECT_TRUE(logs.consoleText.empty()) << what;
+        // A failed lookup leaves nothing pending.
+        EXPECT_FALSE(JavaSide::env()->ExceptionCheck()) << what;
     }
 }
 

@@ -50,9 +50,18 @@ const std::string& temporaryFolder() {
     return folder.path;
 }
 
+std::string binFolder() {
+    if (const char* folder = std::getenv("BRISQUEL_BIN_DIR"); folder && *folder) return folder;
+    // Every test program is built into bin/, beside the Java classes and the assets, so that it
+    // runs as it stands from any folder.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "." : program.parent_path().string();
+}
+
 std::string assetFolder() {
-    const char* folder = std::getenv("BRISQUEL_ASSET_DIR");
-    return folder ? folder : "assets";
+    if (const char* folder = std::getenv("BRISQUEL_ASSET_DIR"); folder && *folder) return folder;
+    return binFolder() + "/assets";
 }
 
 engine::Renderer& prepareHeadlessSurface(int width, int height) {
@@ -65,6 +74,8 @@ engine::Renderer& prepareHeadlessSurface(int width, int height) {
     engine::FileUtils::instance().setResourceRoot(assetFolder());
     engine::FileUtils::instance().setWritablePath(temporaryFolder());
     engine::SettingsStore::instance().setFilePath(temporaryFolder() + "settings.txt");
+    // The tests read which sounds played.
+    engine::AudioEngine::instance().setRecording(true);
     return *g_renderer;
 }
 

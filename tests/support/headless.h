@@ -52,8 +52,9 @@ public:
 // What the Android application's drawing surface gives the library before the first renderer
 // initialisation: SDL on its dummy drivers, a software renderer of `width` × `height` set on the
 // director (it lives as long as the process), the fixed 1/60 s clock, the generated assets, and
-// this process's temporary folder as the writable path and settings file. No GL view: a launch
-// test's first renderer initialisation is then the first. Once per process.
+// this process's temporary folder as the writable path and settings file, and the audio engine's
+// record of calls switched on. No GL view: a launch test's first renderer initialisation is then
+// the first. Once per process.
 engine::Renderer& prepareHeadlessSurface(int width, int height);
 // The surface of 1024 × 768 and the GL view with the 1024 × 768 exact-fit design resolution that
 // launch would set, for tests that build screens without launching. Once per process.
@@ -61,7 +62,10 @@ void startHeadlessEngine();
 engine::Renderer& headlessRenderer();
 // A fresh folder for this process, used as the writable path.
 const std::string& temporaryFolder();
-// The generated assets ($BRISQUEL_ASSET_DIR).
+// The folder of the build's programs, Java classes and assets: $BRISQUEL_BIN_DIR, else the one
+// that holds this test program.
+std::string binFolder();
+// The generated assets: $BRISQUEL_ASSET_DIR, else the assets folder in binFolder().
 std::string assetFolder();
 
 // Design point → view pixel of the 1024 × 768 surface (origin top left).

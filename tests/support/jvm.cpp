@@ -1,7 +1,6 @@
 #include "tests/support/jvm.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -98,9 +97,7 @@ bool JavaSide::start(const JavaSideOptions& options) {
     std::lock_guard lock(g_mutex);
     std::string classPath = options.classPath;
     if (classPath.empty()) {
-        const char* binDir = std::getenv("BRISQUEL_BIN_DIR");
-        if (!binDir || !*binDir) return fail("BRISQUEL_BIN_DIR is not set: no brisquel-java.jar");
-        classPath = std::string(binDir) + "/brisquel-java.jar";
+        classPath = binFolder() + "/brisquel-java.jar";
         if (!std::filesystem::is_regular_file(classPath))
             return fail("no Java classes at " + classPath + " (build the brisquel_java target)");
     }
@@ -134,9 +131,21 @@ bool JavaSide::start(const JavaSideOptions& options) {
     g_classPath = classPath;
     g_writablePath = writable;
 
+    // The library's JNI_OnLoad hands the VM to the engine, as on the device; nothing here does it
+    // in its place, or a load that forgets it would go unseen.
     if (options.loadLibrary && !javahost::loadGameLibrary(env, library, reason)) return fail(reason);
-    // Until the library's JNI_OnLoad records the VM itself, the engine still needs it.
-    if (!engine::JniHelper::getJavaVM()) engine::JniHelper::setJavaVM(vm);
+    // The stand-in records calls only for a test that asks.
+    jclass callLog = env->FindClass(kCallLogClass);
+    if (!callLog) {
+        // A class path without the stand-in: nothing records, and drainCalls() says so.
+        takeException(env);
+        return true;
+    }
+    jmethodID keep = env->GetStaticMethodID(callLog, "keepEntries", "()V");
+    if (keep) env->CallStaticVoidMethod(callLog, keep);
+    env->DeleteLocalRef(callLog);
+    if (const std::string thrown = takeException(env); !thrown.empty() || !keep)
+        return fail("no CallLog.keepEntries (" + thrown + ")");
     return true;
 }
 
@@ -207,6 +216,17 @@ std::vector<std::string> JavaSide::drainCalls() {
         if (entry) env->DeleteLocalRef(entry);
     }
     return calls;
+}
+
+bool JavaSide::failNextCall(const char* className, const char* method) {
+    JNIEnv* env = JavaSide::env();
+    if (!env) return fail("the JVM is not running");
+    LocalFrame frame(env);
+    jstring javaClass = engine::JniHelper::newStringUTF(env, className);
+    jstring javaMethod = engine::JniHelper::newStringUTF(env, method);
+    if (!javaClass || !javaMethod) return fail("no room for Java strings");
+    return invoke(kCallLogClass, "failNextCall", "(Ljava/lang/String;Ljava/lang/String;)V",
+                  {objectArgument(javaClass), objectArgument(javaMethod)});
 }
 
 bool JavaSide::callStatic(const char* className, const char* method, const char* signature,

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "app/java_vm.h"
+#include "engine/director/application.h"
 
 namespace testsupport {
 
 struct JavaSideOptions {
-    // Empty: $BRISQUEL_BIN_DIR/brisquel-java.jar. Any other path, such as an empty folder, is
+    // Empty: brisquel-java.jar in binFolder(). Any other path, such as an empty folder, is
     // used as it stands (with no classes every Java lookup of the game fails).
     std::string classPath;
     // The folder the Java side shares pictures from; empty: temporaryFolder(), which the
@@ -22,6 +23,7 @@ struct JavaSideOptions {
     std::string writablePath;
     // The game library to load; empty: the libbrisquel.so this process has loaded.
     std::string libraryPath;
+    // False: the library is not loaded, so no JNI_OnLoad runs and the engine has no VM.
     bool loadLibrary = true;
     // More JVM options, e.g. "-Xcheck:jni".
     std::vector<std::string> jvmOptions;
@@ -48,6 +50,9 @@ public:
     // The entries of the call log since the last drain, e.g.
     // "org/tavrik/lib/TavrikGoogleAnalytics.sendScreen(Brisquel_HelloWorld)".
     static std::vector<std::string> drainCalls();
+    // The next call of the stand-in's className.method is logged as always, then throws an
+    // IllegalStateException back to its caller.
+    static bool failNextCall(const char* className, const char* method);
 
     // A static method of any return type (a result is dropped); false when the class or the
     // method is missing or the method threw.
@@ -78,6 +83,15 @@ public:
     static bool reportVideoAvailable();
     static bool reportVideoShown();
     static bool reportShareDone();
+};
+
+// The engine's application object, which the advert goes through (the engine's activity is
+// reached from it), without the game's launch: while one lives, it is the application.
+class BareApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
 };
 
 // Arguments for JavaSide::callStatic.
