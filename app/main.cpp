@@ -26,6 +26,7 @@
 #include "engine/director/director.h"
 #include "engine/director/frame_clock.h"
 #include "engine/director/gl_view.h"
+#include "engine/director/startup_timeline.h"
 #include "engine/jni/jni_helper.h"
 
 namespace {
@@ -43,8 +44,9 @@ constexpr const char* kUsage =
     "                    surface, banner TEXT, video-available, video-shown, share-done,\n"
     "                    shot FILE.png, quit\n"
     "                  (X and Y are view pixels of the 1024 x 768 window, origin top left)\n"
-    "  --stats         at exit, the median, 99th percentile and maximum frame time (a frame\n"
-    "                  counts the input handled since the one before, scene builds included)\n"
+    "  --stats         at exit, where start-up went (ms from main to the first frame), and the\n"
+    "                  median, 99th percentile and maximum frame time (a frame counts the\n"
+    "                  input handled since the one before, scene builds included)\n"
     "  --help          this text\n"
     "Windowed: the mouse is the finger; Escape and Backspace are the back key; minimising the\n"
     "window sends the game into the background and restoring it brings it back.\n";
@@ -143,10 +145,12 @@ bool Runner::javaOk(bool ok) {
 }
 
 bool Runner::setUp() {
+    engine::StartupTimeline& startup = engine::StartupTimeline::instance();
     if (!engine::initPlatform({.headless = options_.headless, .audio = true})) {
         std::fprintf(stderr, "brisquel: SDL does not start (see the log above)\n");
         return false;
     }
+    startup.mark("SDL started");
     auto* director = engine::Director::getInstance();
     if (options_.headless) {
         renderer_ = engine::Renderer::createHeadless(width_, height_);
@@ -164,6 +168,7 @@ bool Runner::setUp() {
         std::fprintf(stderr, "brisquel: no renderer (see the log above)\n");
         return false;
     }
+    startup.mark("renderer made");
     // What the Android application's GL surface provides before it reports itself created.
     director->setRenderer(renderer_.get());
     engine::GLView::sharedOpenGLView()->setFrameSize(float(width_), float(height_));
@@ -331,7 +336,15 @@ bool Runner::deliverEvents() {
 }
 
 int Runner::finish(int status) {
-    if (options_.stats) std::printf("%s\n", runner::describe(runner::summarize(frameTimes_)).c_str());
+    if (options_.stats) {
+        const engine::StartupTimeline& startup = engine::StartupTimeline::instance();
+        std::printf("%s\n", startup.describe().c_str());
+        const double jvm = startup.millisecondsTo("JVM created");
+        const double frame = startup.millisecondsTo("first frame drawn");
+        if (jvm >= 0 && frame >= 0)
+            std::printf("start-up: library load to first frame %.1f ms\n", frame - jvm);
+        std::printf("%s\n", runner::describe(runner::summarize(frameTimes_)).c_str());
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     // The JVM's threads and the engine's singletons are left to the end of the process: unwinding
@@ -370,6 +383,7 @@ int Runner::run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::StartupTimeline::instance().begin();
     const auto options = parseOptions(argc, argv);
     if (!options) {
         std::fputs(kUsage, stderr);

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/core/settings_store.h"
 #include "engine/director/director.h"
+#include "engine/director/startup_timeline.h"
 #include "engine/director/gl_view.h"
 #include "menus/splash_screen.h"
 #include "shell/game_state.h"
@@ -12,7 +13,10 @@
 GameApplication::~GameApplication() = default;
 
 bool GameApplication::applicationDidFinishLaunching() {
+    engine::StartupTimeline& startup = engine::StartupTimeline::instance();
+    startup.mark("launch begun");
     GoogleAnalytics::setTrackerWithTrackingId(trackingId().c_str());
+    startup.mark("tracker set");
     coin = 99999;
 
     // Whatever the last run left, a launch starts with the scene unscaled and the banner on top.
@@ -21,6 +25,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     store.flush();
     store.setBoolForKey("Ad_Gravity_Bottom", false);
     store.flush();
+    startup.mark("settings written");
 
     auto* director = engine::Director::getInstance();
     director->setProjection(engine::Projection::TwoD);
@@ -32,6 +37,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
 
     director->runWithScene(SplashActivity::scene());
+    startup.mark("splash built");
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
+#include "engine/director/startup_timeline.h"
 #include "engine/scene/picture_prefetcher.h"
 
 namespace engine {
@@ -99,6 +100,8 @@ Texture* TextureCache::addImage(const std::string& name) {
     std::string reason;
     SDL_Surface* surface = nullptr;
     if (!prefetcher_->take(name, path, surface, reason)) surface = loadImage(path, &reason);
+    StartupTimeline& startup = StartupTimeline::instance();
+    if (!startup.finished()) startup.mark(name + " decoded");
     if (!surface) {
         log("texture: cannot load '%s' (%s): %s", name.c_str(), path.c_str(), reason.c_str());
         failed_.insert(name);
@@ -106,6 +109,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     Texture* texture = Texture::createWithSurface(surface, name);
     SDL_FreeSurface(surface);
+    if (!startup.finished()) startup.mark(name + " uploaded");
     if (!texture) {
         failed_.insert(name);
         return nullptr;
