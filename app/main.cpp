@@ -111,6 +111,9 @@ private:
     bool setUp();
     // One onDrawFrame, timed for --stats with the input delivered since the last one.
     bool frame();
+    // Opens the sound device, once: after the first frame, or before the first input if that
+    // comes sooner. Its time counts in the next frame.
+    void openAudio();
     // Windowed, a frame then the rest of the animation interval asleep; headless, a frame.
     bool pacedFrame();
     // Runs a command; the time of input and callbacks goes into the next frame's.
@@ -134,6 +137,7 @@ private:
     bool mouseDown_ = false;
     bool inBackground_ = false;
     bool quitRequested_ = false;
+    bool audioOpened_ = false;
     std::vector<double> frameTimes_;
     // Seconds spent on input and callbacks since the last frame (see frame()).
     double sinceLastFrame_ = 0;
@@ -146,7 +150,9 @@ bool Runner::javaOk(bool ok) {
 
 bool Runner::setUp() {
     engine::StartupTimeline& startup = engine::StartupTimeline::instance();
-    if (!engine::initPlatform({.headless = options_.headless, .audio = true})) {
+    // The sound device opens after the first frame (see openAudio): nothing sounds before the
+    // splash's play button.
+    if (!engine::initPlatform({.headless = options_.headless, .audio = false})) {
         std::fprintf(stderr, "brisquel: SDL does not start (see the log above)\n");
         return false;
     }
@@ -206,7 +212,16 @@ bool Runner::frame() {
             sinceLastFrame_ +
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     sinceLastFrame_ = 0;
+    openAudio();
     return javaOk(ok);
+}
+
+void Runner::openAudio() {
+    if (audioOpened_) return;
+    audioOpened_ = true;
+    const auto start = std::chrono::steady_clock::now();
+    engine::initPlatform({.headless = options_.headless, .audio = true});
+    sinceLastFrame_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Runner::pacedFrame() {
@@ -235,6 +250,7 @@ bool Runner::execute(const runner::ReplayCommand& command) {
     using Kind = runner::ReplayCommand::Kind;
     if (command.kind == Kind::Wait || command.kind == Kind::Shot || command.kind == Kind::Quit)
         return dispatch(command);
+    openAudio();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = dispatch(command);
     sinceLastFrame_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -281,6 +297,8 @@ bool Runner::pumpEvents() {
 bool Runner::deliverEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // A touch or a key may start a sound.
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_KEYDOWN) openAudio();
         bool ok = true;
         switch (event.type) {
             case SDL_QUIT: quitRequested_ = true; break;

@@ -3,8 +3,8 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/core/settings_store.h"
 #include "engine/director/director.h"
-#include "engine/director/startup_timeline.h"
 #include "engine/director/gl_view.h"
+#include "engine/director/startup_timeline.h"
 #include "menus/splash_screen.h"
 #include "shell/game_state.h"
 #include "shell/platform_bridge.h"
@@ -15,6 +15,9 @@ GameApplication::~GameApplication() = default;
 bool GameApplication::applicationDidFinishLaunching() {
     engine::StartupTimeline& startup = engine::StartupTimeline::instance();
     startup.mark("launch begun");
+    auto* director = engine::Director::getInstance();
+    // The splash is built at the end of the launch: its pictures are decoded in the meantime.
+    director->getTextureCache().prefetch(SplashActivity::pictures());
     GoogleAnalytics::setTrackerWithTrackingId(trackingId().c_str());
     startup.mark("tracker set");
     coin = 99999;
@@ -27,7 +30,6 @@ bool GameApplication::applicationDidFinishLaunching() {
     store.flush();
     startup.mark("settings written");
 
-    auto* director = engine::Director::getInstance();
     director->setProjection(engine::Projection::TwoD);
     engine::GLView* view = engine::GLView::sharedOpenGLView();
     director->setOpenGLView(view);

@@ -75,6 +75,25 @@ SDL_Surface* loadImage(const std::string& path, std::string* error) {
     return surface;
 }
 
+SDL_Surface* convertForUpload(SDL_Surface* surface, const std::vector<std::uint32_t>& textureFormats) {
+    if (!surface || surface->format->palette || SDL_HasColorKey(surface)) return surface;
+    const std::uint32_t format = surface->format->format;
+    if (textureFormats.empty() ||
+        std::find(textureFormats.begin(), textureFormats.end(), format) != textureFormats.end())
+        return surface;
+    const bool alpha = surface->format->Amask != 0;
+    for (const std::uint32_t candidate : textureFormats) {
+        if (SDL_ISPIXELFORMAT_FOURCC(candidate) || bool(SDL_ISPIXELFORMAT_ALPHA(candidate)) != alpha)
+            continue;
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, candidate, 0)) {
+            SDL_FreeSurface(surface);
+            return converted;
+        }
+        return surface;
+    }
+    return surface;
+}
+
 bool savePngAtomically(SDL_Surface* surface, const std::string& path, std::string* error) {
     if (!surface) {
         setError(error, "no picture to save");

@@ -26,6 +26,15 @@ SDL_Renderer* directorRenderer() {
     Renderer* renderer = Director::getInstance()->getRenderer();
     return renderer ? renderer->sdl() : nullptr;
 }
+
+// The director's renderer's texture formats, in its order of preference; empty without one.
+std::vector<std::uint32_t> uploadFormats() {
+    std::vector<std::uint32_t> formats;
+    SDL_RendererInfo info{};
+    if (SDL_Renderer* renderer = directorRenderer(); renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        formats.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    return formats;
+}
 }  // namespace
 
 // Called by a renderer about to go: its textures' handles are freed with it.
@@ -99,7 +108,9 @@ Texture* TextureCache::addImage(const std::string& name) {
     const std::string path = FileUtils::instance().fullPathForFilename(name);
     std::string reason;
     SDL_Surface* surface = nullptr;
-    if (!prefetcher_->take(name, path, surface, reason)) surface = loadImage(path, &reason);
+    // Decoded here, it is converted here too: SDL's own conversion inside the upload is slower.
+    if (!prefetcher_->take(name, path, surface, reason))
+        surface = convertForUpload(loadImage(path, &reason), uploadFormats());
     StartupTimeline& startup = StartupTimeline::instance();
     if (!startup.finished()) startup.mark(name + " decoded");
     if (!surface) {
@@ -125,18 +136,13 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    if (!renderer) return;
-    SDL_RendererInfo info{};
-    std::vector<std::uint32_t> formats;
-    if (SDL_GetRendererInfo(renderer->sdl(), &info) == 0)
-        formats.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    if (!directorRenderer()) return;
     std::vector<PicturePrefetcher::Request> requests;
     for (const std::string& name : names)
         if (!textures_.count(name) && !failed_.count(name))
             requests.push_back({name, FileUtils::instance().fullPathForFilename(name)});
     wished_ = std::set<std::string>(names.begin(), names.end());
-    prefetcher_->wish(requests, std::move(formats));
+    prefetcher_->wish(requests, uploadFormats());
 }
 
 std::size_t TextureCache::prefetchedCount() const { return prefetcher_->pendingCount(); }
