@@ -4,7 +4,8 @@
 //    frame, then quit), a whole run that quits at once, and a bare JVM running a hello class,
 //    in turns, round after round (9 by default; BRISQUEL_BENCH_START_RUNS sets how many): the
 //    medians, and the medians of each round's ratios to the hello. From the runner's own
-//    --stats start-up line, the time from library load (the JVM made) to the first frame.
+//    --stats start-up lines, the time from the library's load (once the host has found its
+//    classes) to the first frame, and from the JVM's creation to the first frame.
 //  - BM_PlayThroughOneLevel / BM_PlayThroughAllLevels: the runner's --stats figures (median,
 //    99th percentile and maximum frame time, scene builds included) of level 1 alone and of all
 //    30 levels (scripts written by playthrough_script), and the peak memory (ru_maxrss) of each;
@@ -134,7 +135,7 @@ void BM_StartToFirstSplashFrame(benchmark::State& state) {
     const int runs = startRuns();
     for (auto _ : state) {
         std::vector<double> hello, firstFrame, quitAtOnce, frameVsHello, quitVsHello, libraryToFrame,
-            mainToFrame;
+            jvmToFrame, mainToFrame;
         for (int round = 0; round < runs; ++round) {
             double seconds[3] = {};
             // In turns, each round starting with another, so that the machine's moods fall on all.
@@ -152,12 +153,14 @@ void BM_StartToFirstSplashFrame(benchmark::State& state) {
                 seconds[which] = run.seconds;
                 if (which == 1) {
                     const auto library = figureAfter(run.out, "library load to first frame");
+                    const auto jvm = figureAfter(run.out, "JVM created to first frame");
                     const auto frame = figureAfter(run.out, "first frame drawn");
-                    if (!library || !frame) {
+                    if (!library || !jvm || !frame) {
                         state.SkipWithError("the runner's --stats has no start-up line");
                         return;
                     }
                     libraryToFrame.push_back(*library);
+                    jvmToFrame.push_back(*jvm);
                     mainToFrame.push_back(*frame);
                 }
             }
@@ -175,6 +178,7 @@ void BM_StartToFirstSplashFrame(benchmark::State& state) {
         state.counters["quit_ms"] = median(quitAtOnce) * 1e3;
         state.counters["quit_vs_hello"] = median(quitVsHello);
         state.counters["library_to_frame_ms"] = median(libraryToFrame);
+        state.counters["jvm_to_frame_ms"] = median(jvmToFrame);
         state.counters["main_to_frame_ms"] = median(mainToFrame);
         state.counters["runs"] = runs;
     }

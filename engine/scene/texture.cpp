@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 
 #include "engine/backend/image_io.h"
@@ -78,6 +79,16 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, std::string name) {
     texture->width_ = surface->w;
     texture->height_ = surface->h;
     texture->hasAlpha_ = surface->format->Amask != 0 || SDL_HasColorKey(surface);
+    if (surface->w * surface->h <= kKeptTexelCount) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            texture->texels_.resize(std::size_t(argb->w) * std::size_t(argb->h));
+            for (int y = 0; y < argb->h; ++y)
+                std::memcpy(texture->texels_.data() + std::size_t(y) * std::size_t(argb->w),
+                            static_cast<const std::uint8_t*>(argb->pixels) + std::ptrdiff_t(y) * argb->pitch,
+                            std::size_t(argb->w) * 4);
+            SDL_FreeSurface(argb);
+        }
+    }
     texture->name_ = std::move(name);
     liveTextures()[texture] = renderer;
     return texture;
