@@ -357,10 +357,14 @@ int Runner::finish(int status) {
     if (options_.stats) {
         const engine::StartupTimeline& startup = engine::StartupTimeline::instance();
         std::printf("%s\n", startup.describe().c_str());
+        // The library's load begins once the host has its own classes, as an activity's static
+        // block loads it once the activity's class is there.
         const double jvm = startup.millisecondsTo("JVM created");
+        const double load = startup.millisecondsTo("classes found");
         const double frame = startup.millisecondsTo("first frame drawn");
-        if (jvm >= 0 && frame >= 0)
-            std::printf("start-up: library load to first frame %.1f ms\n", frame - jvm);
+        if (jvm >= 0 && load >= 0 && frame >= 0)
+            std::printf("start-up: library load to first frame %.1f ms (JVM created to first frame %.1f ms)\n",
+                        frame - load, frame - jvm);
         std::printf("%s\n", runner::describe(runner::summarize(frameTimes_)).c_str());
     }
     std::fflush(stdout);

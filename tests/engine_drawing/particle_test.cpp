@@ -240,15 +240,18 @@ TEST_F(ParticleTest, AMeteorsSparksLookAsWhenEachWasDrawnAlone) {
         EXPECT_TRUE(renderer.readPixels(values, width, height));
         return values;
     };
-    for (const int frames : {4, 56, 60, 70}) {
+    // After 4 frames, at the end of the emission, a second later, and when the last are nearly dark.
+    for (const auto& [frames, lit] : {std::pair{4, true}, {56, true}, {60, true}, {70, false}}) {
         runFrames(frames);
         SCOPED_TRACE(std::to_string(meteor->getParticleCount()) + " sparks");
         ASSERT_GT(meteor->getParticleCount(), 0u);
         renderer.clear({20, 40, 60, 255});
         scene->visit(renderer, AffineTransform::identity(), 255);
         const std::vector<std::uint32_t> drawn = screen();
-        EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](std::uint32_t p) { return p != 0x14283cff; }), 200)
-            << "no spark shows";
+        if (lit) {
+            EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](std::uint32_t p) { return p != 0x14283cff; }), 200)
+                << "no spark shows";
+        }
 
         renderer.clear({20, 40, 60, 255});
         const AffineTransform toWorld = meteor->getNodeToWorldTransform();
