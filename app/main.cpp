@@ -35,6 +35,8 @@ constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 768;
 // The finger that the mouse plays.
 constexpr int kMouseTouch = 0;
+// --stats names the longest frame after each of this many script lines, those with the longest.
+constexpr std::size_t kLongestFramesShown = 10;
 
 constexpr const char* kUsage =
     "usage: brisquel [--headless] [--replay FILE] [--stats] [--help]\n"
@@ -44,9 +46,10 @@ constexpr const char* kUsage =
     "                    surface, banner TEXT, video-available, video-shown, share-done,\n"
     "                    shot FILE.png, quit\n"
     "                  (X and Y are view pixels of the 1024 x 768 window, origin top left)\n"
-    "  --stats         at exit, where start-up went (ms from main to the first frame), and the\n"
+    "  --stats         at exit, where start-up went (ms from main to the first frame), the\n"
     "                  median, 99th percentile and maximum frame time (a frame counts the\n"
-    "                  input handled since the one before, scene builds included)\n"
+    "                  input handled since the one before, scene builds included), and the\n"
+    "                  longest frame after each of the script's commands with the longest\n"
     "  --help          this text\n"
     "Windowed: the mouse is the finger; Escape and Backspace are the back key; minimising the\n"
     "window sends the game into the background and restoring it brings it back.\n";
@@ -139,6 +142,13 @@ private:
     bool quitRequested_ = false;
     bool audioOpened_ = false;
     std::vector<double> frameTimes_;
+    // For --stats, each frame's place in the script: the line of the last command before it
+    // that was not a wait (0: none yet), and how many frames came between.
+    struct ScriptPlace {
+        int line = 0, framesAfter = 0;
+    };
+    std::vector<ScriptPlace> framePlaces_;
+    ScriptPlace place_;
     // Seconds spent on input and callbacks since the last frame (see frame()).
     double sinceLastFrame_ = 0;
 };
@@ -207,10 +217,13 @@ bool Runner::frame() {
     const bool ok = java_.drawFrame();
     // Android runs the input queued for the drawing thread just before its next frame, so what a
     // touch does there (a scene built by a tap) delays that frame: it counts in it.
-    if (options_.stats)
+    if (options_.stats) {
         frameTimes_.push_back(
             sinceLastFrame_ +
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        framePlaces_.push_back(place_);
+        ++place_.framesAfter;
+    }
     sinceLastFrame_ = 0;
     openAudio();
     return javaOk(ok);
@@ -251,6 +264,7 @@ bool Runner::execute(const runner::ReplayCommand& command) {
     if (command.kind == Kind::Wait || command.kind == Kind::Shot || command.kind == Kind::Quit)
         return dispatch(command);
     openAudio();
+    place_ = {command.line, 0};
     const auto start = std::chrono::steady_clock::now();
     const bool ok = dispatch(command);
     sinceLastFrame_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -366,6 +380,11 @@ int Runner::finish(int status) {
             std::printf("start-up: library load to first frame %.1f ms (JVM created to first frame %.1f ms)\n",
                         frame - load, frame - jvm);
         std::printf("%s\n", runner::describe(runner::summarize(frameTimes_)).c_str());
+        std::vector<int> lines;
+        for (const ScriptPlace& place : framePlaces_) lines.push_back(place.line);
+        for (const std::size_t i : runner::longestFrameOfEach(frameTimes_, lines, kLongestFramesShown))
+            std::printf("long frame: %.3f ms, frame %zu, %d frames after script line %d\n", frameTimes_[i] * 1e3,
+                        i + 1, framePlaces_[i].framesAfter, framePlaces_[i].line);
     }
     std::fflush(stdout);
     std::fflush(stderr);

@@ -39,11 +39,11 @@ const std::string& temporaryFolder() {
     return folder;
 }
 
-void startHeadlessEngine() {
+void startHeadlessEngine(int rendererWidth, int rendererHeight) {
     static std::unique_ptr<engine::Renderer> renderer;
     if (renderer) return;
     engine::initPlatform({.headless = true, .audio = false});
-    renderer = engine::Renderer::createHeadless(1024, 768);
+    renderer = engine::Renderer::createHeadless(rendererWidth, rendererHeight);
     auto* director = engine::Director::getInstance();
     director->setRenderer(renderer.get());
     auto* view = engine::GLView::sharedOpenGLView();

@@ -8,8 +8,10 @@
 //    classes) to the first frame, and from the JVM's creation to the first frame.
 //  - BM_PlayThroughOneLevel / BM_PlayThroughAllLevels: the runner's --stats figures (median,
 //    99th percentile and maximum frame time, scene builds included) of level 1 alone and of all
-//    30 levels (scripts written by playthrough_script), and the peak memory (ru_maxrss) of each;
-//    the second also reports its peak against the first's.
+//    30 levels, every action a player has played on the way (scripts written by
+//    playthrough_script), the peak memory (ru_maxrss) of each, and in the label the action of the
+//    longest frame and of the longest besides the share's; the second also reports its peak
+//    against the first's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/core/log.h"
 
 extern char** environ;
 
@@ -205,9 +208,54 @@ std::size_t count(const std::string& text, const std::string& fragment) {
     return n;
 }
 
+// "long frame: 12.345 ms, frame 1234, 3 frames after script line 56"
+struct LongFrame {
+    double ms = 0;
+    int frame = 0, framesAfter = 0, line = 0;
+};
+std::vector<LongFrame> parseLongFrames(const std::string& out) {
+    std::vector<LongFrame> frames;
+    for (auto at = out.find("long frame: "); at != std::string::npos; at = out.find("long frame: ", at + 1)) {
+        LongFrame f;
+        if (std::sscanf(out.c_str() + at, "long frame: %lf ms, frame %d, %d frames after script line %d", &f.ms,
+                        &f.frame, &f.framesAfter, &f.line) == 4)
+            frames.push_back(f);
+    }
+    return frames;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What a frame was: the script's words for the command before it, and how long after.
+std::string actionOf(const LongFrame& frame, const std::vector<std::string>& script) {
+    std::string action = "the launch";
+    if (frame.line >= 1 && std::size_t(frame.line) <= script.size()) {
+        const std::string& line = script[std::size_t(frame.line) - 1];
+        const auto hash = line.find('#');
+        action = hash == std::string::npos ? line : line.substr(line.find_first_not_of(" #", hash));
+    }
+    if (frame.framesAfter > 0) action += " (+" + std::to_string(frame.framesAfter) + " frames)";
+    return action;
+}
+
 long g_oneLevelPeak = 0;
 
-void playThrough(benchmark::State& state, const char* script, int levels) {
+void playThrough(benchmark::State& state, const char* script) {
+    const std::vector<std::string> lines = linesOf(readFile(script));
+    int levelScreens = -1, panelExits = -1;
+    for (const std::string& line : lines)
+        if (std::sscanf(line.c_str(), "# expects %d level screens and %d completion panels left", &levelScreens,
+                        &panelExits) == 2)
+            break;
+    if (levelScreens < 0) {
+        state.SkipWithError("the script says nothing of what it expects");
+        return;
+    }
     for (auto _ : state) {
         const RunResult run = runRunner(script, {"--stats"});
         if (!run.ok) {
@@ -215,12 +263,14 @@ void playThrough(benchmark::State& state, const char* script, int levels) {
             return;
         }
         const auto stats = parseStats(run.out);
-        // Every level opened and every completion panel left: the script played as written.
+        const std::vector<LongFrame> longFrames = parseLongFrames(run.out);
+        // Every level screen built and every completion panel left: the script played as written.
         const std::size_t opened = count(run.out, "sendScreen Brisquel_level_");
-        const std::size_t completed = count(run.out, "nextLevel");
-        if (!stats || opened != std::size_t(levels) || completed != std::size_t(levels)) {
-            const std::string error = "the play-through went astray: " + std::to_string(opened) +
-                                      " levels opened, " + std::to_string(completed) + " left";
+        const std::size_t left = count(run.out, "nextLevel");
+        if (!stats || longFrames.empty() || opened != std::size_t(levelScreens) || left != std::size_t(panelExits)) {
+            const std::string error = "the play-through went astray: " + std::to_string(opened) + " level screens of " +
+                                      std::to_string(levelScreens) + ", " + std::to_string(left) + " panels left of " +
+                                      std::to_string(panelExits);
             state.SkipWithError(error.c_str());
             return;
         }
@@ -230,16 +280,28 @@ void playThrough(benchmark::State& state, const char* script, int levels) {
         state.counters["max_ms"] = stats->maximum;
         state.counters["frames"] = stats->frames;
         state.counters["peak_MB"] = double(run.peakKilobytes) / 1024;
-        if (levels == 1) g_oneLevelPeak = run.peakKilobytes;
-        if (levels > 1 && g_oneLevelPeak > 0)
+        if (std::string(script) == BRISQUEL_ONE_LEVEL) g_oneLevelPeak = run.peakKilobytes;
+        else if (g_oneLevelPeak > 0)
             state.counters["peak_vs_one_level"] = double(run.peakKilobytes) / double(g_oneLevelPeak);
+        // The share's frame stays long until its work leaves the drawing thread: the longest of
+        // the others is named too.
+        std::string label = "longest " + engine::formatString("%.1f ms: ", longFrames[0].ms) + actionOf(longFrames[0], lines);
+        for (const LongFrame& frame : longFrames) {
+            const std::string action = actionOf(frame, lines);
+            if (action.find("share") != std::string::npos) continue;
+            state.counters["max_not_share_ms"] = frame.ms;
+            if (&frame != &longFrames[0])
+                label += engine::formatString("; besides the share %.1f ms: ", frame.ms) + action;
+            break;
+        }
+        state.SetLabel(label);
     }
 }
 
-void BM_PlayThroughOneLevel(benchmark::State& state) { playThrough(state, BRISQUEL_ONE_LEVEL, 1); }
+void BM_PlayThroughOneLevel(benchmark::State& state) { playThrough(state, BRISQUEL_ONE_LEVEL); }
 BENCHMARK(BM_PlayThroughOneLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_PlayThroughAllLevels(benchmark::State& state) { playThrough(state, BRISQUEL_PLAYTHROUGH, 30); }
+void BM_PlayThroughAllLevels(benchmark::State& state) { playThrough(state, BRISQUEL_PLAYTHROUGH); }
 BENCHMARK(BM_PlayThroughAllLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
