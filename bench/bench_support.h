@@ -38,8 +38,9 @@ QuietLogSink& quietLog();
 // the medians, with --benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> ratios)
-        : ratios_(std::move(ratios)) {}
+    // Colours only on a terminal.
+    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> ratios, OutputOptions options)
+        : ConsoleReporter(options), ratios_(std::move(ratios)) {}
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 

@@ -21,7 +21,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 echo "== start-up: $runs rounds of the runner to its first frame, the runner quitting at once, java Hello"
-BRISQUEL_BENCH_START_RUNS=$runs "$bin/runner_bench" --benchmark_filter=StartToFirstSplashFrame
+BRISQUEL_BENCH_START_RUNS=$runs "$bin/runner_bench" --benchmark_filter=StartToFirstSplashFrame --benchmark_color=false
 
 echo "== where one start-up goes"
 printf 'wait 0.02\nquit\n' >"$scratch/one-frame.txt"
@@ -29,10 +29,10 @@ BRISQUEL_WRITABLE_PATH=$scratch/ "$bin/brisquel" --headless --stats --replay "$s
     grep '^start-up'
 
 echo "== frames: a level and ten quick hints against raw SDL ($runs repetitions, interleaved)"
-"$bin/frame_bench" --benchmark_repetitions="$runs"
+"$bin/frame_bench" --benchmark_repetitions="$runs" --benchmark_color=false
 
 echo "== play-throughs of every action ($runs repetitions, interleaved)"
-"$bin/runner_bench" --benchmark_filter=PlayThrough --benchmark_repetitions="$runs" \
+"$bin/runner_bench" --benchmark_filter=PlayThrough --benchmark_repetitions="$runs" --benchmark_color=false \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 echo "== the longest frame after each of the script's commands, one run of the 30 levels"
 script=build/release/bench/playthrough.txt

@@ -315,33 +315,31 @@ struct HintedLevel {
     }
 };
 
-HintedLevel& hintedLevel() {
+// The level after its ten hints, running; null (the benchmark skipped) when they went wrong.
+HintedLevel* runningHintedLevel(benchmark::State& state) {
     static HintedLevel level;
-    return level;
+    if (level.meteors.size() != 10) {
+        state.SkipWithError("ten hints do not make ten meteors");
+        return nullptr;
+    }
+    ensureRunning(level.scene.get());
+    state.counters["sparks"] = double(level.sparks);
+    return &level;
 }
 
 void BM_LevelFrameTenHints(benchmark::State& state) {
-    auto& level = hintedLevel();
-    if (level.meteors.size() != 10) {
-        state.SkipWithError("ten hints do not make ten meteors");
-        return;
-    }
-    ensureRunning(level.scene.get());
+    if (!runningHintedLevel(state)) return;
     auto* director = Director::getInstance();
     // No time passes: every frame draws the same sparks.
     for (auto _ : state) director->mainLoop(0);
-    state.counters["sparks"] = double(level.sparks);
 }
 BENCHMARK(BM_LevelFrameTenHints);
 
 // The same frame, with the meteors hidden and their sparks drawn one call each.
 void BM_SparksOneByOne(benchmark::State& state) {
-    auto& level = hintedLevel();
-    if (level.meteors.size() != 10) {
-        state.SkipWithError("ten hints do not make ten meteors");
-        return;
-    }
-    ensureRunning(level.scene.get());
+    HintedLevel* hinted = runningHintedLevel(state);
+    if (!hinted) return;
+    HintedLevel& level = *hinted;
     auto* director = Director::getInstance();
     Renderer& renderer = *director->getRenderer();
     for (ParticleSystem* meteor : level.meteors) meteor->setVisible(false);
@@ -361,7 +359,6 @@ void BM_SparksOneByOne(benchmark::State& state) {
         }
     }
     for (ParticleSystem* meteor : level.meteors) meteor->setVisible(true);
-    state.counters["sparks"] = double(level.sparks);
 }
 BENCHMARK(BM_SparksOneByOne);
 

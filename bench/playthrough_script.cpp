@@ -341,30 +341,35 @@ void mainMenuActions(Player& p) {
     p.expect(menu->panelOpen() == 0, "the settings panel does not close");
 }
 
-// From the main menu into the chooser of `stage`; the first time by every way there is.
-void menuToChooser(Player& p, int stage, bool everyWay) {
+// The main menu's play button: the stage choice, or null.
+BounchScreen* playFromMenu(Player& p) {
     HelloWorld* menu = Player::screen<HelloWorld>();
-    if (!p.expect(menu != nullptr, "the main menu is not in view")) return;
+    if (!p.expect(menu != nullptr, "the main menu is not in view")) return nullptr;
     p.tapNode(menu->playSprite(), "main menu: play");
     p.wait(kAfterFade);
     BounchScreen* stages = Player::screen<BounchScreen>();
-    if (!p.expect(stages != nullptr, "play does not open the stage choice")) return;
-    if (everyWay) {
+    p.expect(stages != nullptr, "play does not open the stage choice");
+    return stages;
+}
+
+// From the stage choice home, by its back key or its back button, and play again.
+BounchScreen* homeAndBack(Player& p, BounchScreen* stages, bool byBackKey) {
+    if (byBackKey) {
         p.back("stage choice: the back key leads home");
         p.wait(kMoment);
-        if (!p.expect(Player::screen<HelloWorld>() != nullptr, "the stage choice's back key does not lead home")) return;
-        p.tapNode(Player::screen<HelloWorld>()->playSprite(), "main menu: play");
-        p.wait(kAfterFade);
-        stages = Player::screen<BounchScreen>();
-        if (!p.expect(stages != nullptr, "play does not open the stage choice")) return;
+    } else {
         p.tapNode(stages->backButton(), "stage choice: back button");
         p.wait(kAfterFade);
-        if (!p.expect(Player::screen<HelloWorld>() != nullptr, "the stage choice's back button does not lead home")) return;
-        p.tapNode(Player::screen<HelloWorld>()->playSprite(), "main menu: play");
-        p.wait(kAfterFade);
-        stages = Player::screen<BounchScreen>();
-        if (!p.expect(stages != nullptr, "play does not open the stage choice")) return;
     }
+    return playFromMenu(p);
+}
+
+// From the main menu into the chooser of `stage`; the first time by every way there is.
+void menuToChooser(Player& p, int stage, bool everyWay) {
+    BounchScreen* stages = playFromMenu(p);
+    if (stages && everyWay) stages = homeAndBack(p, stages, true);
+    if (stages && everyWay) stages = homeAndBack(p, stages, false);
+    if (!stages) return;
     p.tapNode(stages->stageItem(stage), engine::formatString("stage %d", stage));
     p.wait(kAfterFade);
     LevelChooser* chooser = Player::screen<LevelChooser>();
