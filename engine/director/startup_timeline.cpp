@@ -24,19 +24,24 @@ void StartupTimeline::begin() {
 }
 
 void StartupTimeline::mark(std::string what) {
+    // A process that draws no frame (a test building screens) would mark without end.
+    if (finished_ || moments_.size() >= kMostMoments) return;
+    record(std::move(what));
+}
+
+void StartupTimeline::finish() {
     if (finished_) return;
+    record(kFirstFrame);
+    finished_ = true;
+}
+
+void StartupTimeline::record(std::string what) {
     const Clock::time_point now = Clock::now();
     if (!begun_) {
         begun_ = true;
         origin_ = now;
     }
     moments_.push_back({std::move(what), now});
-}
-
-void StartupTimeline::finish() {
-    if (finished_) return;
-    mark(kFirstFrame);
-    finished_ = true;
 }
 
 double StartupTimeline::millisecondsTo(const std::string& what) const {

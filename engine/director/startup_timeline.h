@@ -21,8 +21,10 @@ public:
 
     // The origin of the figures (the host's main); without it, the first mark is the origin.
     void begin();
-    // Records that `what` has just ended, while the first frame is still to come.
+    // Records that `what` has just ended, while the first frame is still to come (and fewer than
+    // kMostMoments are marked).
     void mark(std::string what);
+    static constexpr std::size_t kMostMoments = 64;
     // The first frame has been drawn: marks it and ends the timeline.
     void finish();
     bool finished() const { return finished_; }
@@ -37,6 +39,8 @@ public:
     void reset();
 
 private:
+    void record(std::string what);
+
     Clock::time_point origin_{};
     bool begun_ = false;
     bool finished_ = false;
