@@ -89,6 +89,12 @@ bool PicturePrefetcher::take(const std::string& name, const std::string& path,
     return true;
 }
 
+bool PicturePrefetcher::stillDecoding(const std::string& name, const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = jobs_.find(name);
+    return it != jobs_.end() && it->second->path == path && it->second->state != Job::State::Done;
+}
+
 std::size_t PicturePrefetcher::pendingCount() const {
     std::lock_guard lock(mutex_);
     return jobs_.size();

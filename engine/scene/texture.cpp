@@ -36,6 +36,16 @@ std::vector<std::uint32_t> uploadFormats() {
         formats.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
     return formats;
 }
+
+// An empty texture for the picture at `path`, of the size and format its upload will have; null
+// when its header does not tell.
+SDL_Texture* textureAhead(const std::string& path) {
+    int width = 0, height = 0;
+    std::uint32_t decoded = 0;
+    SDL_Renderer* renderer = directorRenderer();
+    if (!renderer || !peekPng(path, width, height, decoded)) return nullptr;
+    return SDL_CreateTexture(renderer, uploadFormatOf(decoded, uploadFormats()), SDL_TEXTUREACCESS_STATIC, width, height);
+}
 }  // namespace
 
 // Called by a renderer about to go: its textures' handles are freed with it.
@@ -54,17 +64,26 @@ Texture::~Texture() {
 
 std::size_t Texture::liveCount() { return liveTextures().size(); }
 
-Texture* Texture::createWithSurface(SDL_Surface* surface, std::string name) {
+Texture* Texture::createWithSurface(SDL_Surface* surface, std::string name, SDL_Texture* premade) {
     SDL_Renderer* renderer = directorRenderer();
-    if (!renderer) {
-        log("texture: no renderer to upload '%s' to", name.c_str());
+    if (!renderer || !surface) {
+        if (premade) SDL_DestroyTexture(premade);
+        if (!renderer) log("texture: no renderer to upload '%s' to", name.c_str());
+        else log("texture: no picture for '%s'", name.c_str());
         return nullptr;
     }
-    if (!surface) {
-        log("texture: no picture for '%s'", name.c_str());
-        return nullptr;
+    SDL_Texture* sdl = nullptr;
+    if (premade) {
+        std::uint32_t format = 0;
+        int w = 0, h = 0;
+        SDL_QueryTexture(premade, &format, nullptr, &w, &h);
+        if (format == surface->format->format && w == surface->w && h == surface->h && !surface->format->palette &&
+            !SDL_HasColorKey(surface) && SDL_UpdateTexture(premade, nullptr, surface->pixels, surface->pitch) == 0)
+            sdl = premade;
+        else
+            SDL_DestroyTexture(premade);
     }
-    SDL_Texture* sdl = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!sdl) sdl = SDL_CreateTextureFromSurface(renderer, surface);
     if (!sdl) {
         log("texture: cannot upload '%s': %s", name.c_str(), SDL_GetError());
         return nullptr;
@@ -119,17 +138,21 @@ Texture* TextureCache::addImage(const std::string& name) {
     const std::string path = FileUtils::instance().fullPathForFilename(name);
     std::string reason;
     SDL_Surface* surface = nullptr;
+    // While the worker still decodes it, its texture is made here: making one is the slow part of
+    // an upload (the memory is new), and the drawing thread would only wait.
+    SDL_Texture* premade = prefetcher_->stillDecoding(name, path) ? textureAhead(path) : nullptr;
     // Decoded here, it is converted here too: SDL's own conversion inside the upload is slower.
     if (!prefetcher_->take(name, path, surface, reason))
         surface = convertForUpload(loadImage(path, &reason), uploadFormats());
     StartupTimeline& startup = StartupTimeline::instance();
     if (!startup.finished()) startup.mark(name + " decoded");
     if (!surface) {
+        if (premade) SDL_DestroyTexture(premade);
         log("texture: cannot load '%s' (%s): %s", name.c_str(), path.c_str(), reason.c_str());
         failed_.insert(name);
         return nullptr;
     }
-    Texture* texture = Texture::createWithSurface(surface, name);
+    Texture* texture = Texture::createWithSurface(surface, name, premade);
     SDL_FreeSurface(surface);
     if (!startup.finished()) startup.mark(name + " uploaded");
     if (!texture) {

@@ -20,8 +20,10 @@ class PicturePrefetcher;
 
 class Texture : public Ref {
 public:
-    // Uploads `surface` (not taken over) to the director's renderer. Null on failure.
-    static Texture* createWithSurface(SDL_Surface* surface, std::string name);
+    // Uploads `surface` (not taken over) to the director's renderer. Null on failure. A `premade`
+    // renderer texture of the surface's size and format takes the pixels instead of a new one;
+    // it is taken over either way.
+    static Texture* createWithSurface(SDL_Surface* surface, std::string name, SDL_Texture* premade = nullptr);
     // Takes over an existing renderer texture (render targets).
     static Texture* createWithSdlTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh,
                                          std::string name);

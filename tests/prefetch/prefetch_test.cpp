@@ -114,6 +114,29 @@ TEST_F(PrefetchTest, APictureArrivesInTheFormatItsUploadWouldMakeOfIt) {
     }
 }
 
+// Taken at once, all but the first are still to be decoded: each is uploaded into a texture made
+// ahead from its header, and shows as it does when loaded in place.
+TEST_F(PrefetchTest, APictureTakenBeforeItIsDecodedIsThePictureLoadedInPlace) {
+    const std::vector<std::string> names = {"splash_plundar_landscape.png", "play area frame_ipad.png",
+                                            "play_portrait.png", "l2_1.png", "particle.png"};
+    std::vector<std::vector<std::uint32_t>> expected;
+    for (const std::string& name : names) {
+        Texture* loaded = cache().addImage(name);
+        ASSERT_NE(loaded, nullptr) << name;
+        expected.push_back(drawn(loaded));
+    }
+    cache().removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    cache().prefetch(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        Texture* taken = cache().addImage(names[i]);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_TRUE(drawn(taken) == expected[i]) << "the pixels differ";
+    }
+}
+
 TEST_F(PrefetchTest, PicturesTakenWhileTheWorkerStillDecodesThemArriveWhole) {
     std::vector<std::string> names;
     for (int level = 1; level <= 12; ++level)
