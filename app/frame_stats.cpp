@@ -1,6 +1,7 @@
 #include "app/frame_stats.h"
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 
 namespace runner {
@@ -17,6 +18,20 @@ FrameFigures summarize(std::vector<double> seconds) {
     figures.percentile99 = seconds[rank - 1];
     figures.maximum = seconds.back();
     return figures;
+}
+
+std::vector<std::size_t> longestFrameOfEach(const std::vector<double>& seconds, const std::vector<int>& groups,
+                                            std::size_t count) {
+    std::vector<std::size_t> order(std::min(seconds.size(), groups.size()));
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return seconds[a] > seconds[b]; });
+    std::vector<std::size_t> longest;
+    std::set<int> seen;
+    for (const std::size_t i : order) {
+        if (longest.size() == count) break;
+        if (seen.insert(groups[i]).second) longest.push_back(i);
+    }
+    return longest;
 }
 
 std::string describe(const FrameFigures& figures) {

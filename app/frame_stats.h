@@ -14,5 +14,9 @@ struct FrameFigures {
 FrameFigures summarize(std::vector<double> seconds);
 // "frame time: median 1.234 ms, 99th percentile 2.345 ms, maximum 3.456 ms (600 frames)".
 std::string describe(const FrameFigures& figures);
+// The index of the longest frame of each group (`groups[i]` is frame i's), for the `count` groups
+// whose longest frames are the longest, longest first (the earlier of equal ones first).
+std::vector<std::size_t> longestFrameOfEach(const std::vector<double>& seconds, const std::vector<int>& groups,
+                                            std::size_t count);
 
 }  // namespace runner

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/java_vm.h"
+#include "engine/director/startup_timeline.h"
 #include "engine/jni/jni_helper.h"
 
 namespace runner {
@@ -45,7 +46,9 @@ bool JavaHost::checked(const char* what) {
 
 bool JavaHost::start(const std::string& classPath, const std::string& writablePath,
                      const std::string& libraryPath) {
+    engine::StartupTimeline& startup = engine::StartupTimeline::instance();
     if (!javahost::createJavaVm(classPath, writablePath, {}, vm_, env_, error_)) return false;
+    startup.mark("JVM created");
 
     jclass renderer = findClass(javahost::kRendererClass);
     jclass bridge = renderer ? findClass(javahost::kShareBridgeClass) : nullptr;
@@ -64,9 +67,12 @@ bool JavaHost::start(const std::string& classPath, const std::string& writablePa
         !find(videoShown_, bridge, "reportVideoShown", "()V") ||
         !find(shareDone_, bridge, "reportShareDone", "()V"))
         return false;
+    startup.mark("classes found");
 
     // The VM calls the library's JNI_OnLoad, as on the device.
-    return javahost::loadGameLibrary(env_, libraryPath, error_);
+    if (!javahost::loadGameLibrary(env_, libraryPath, error_)) return false;
+    startup.mark("game library loaded");
+    return true;
 }
 
 bool JavaHost::callVoid(const Method& method, const char* what, const jvalue* args) {

@@ -28,6 +28,7 @@
 #include "engine/director/director.h"
 #include "engine/director/frame_clock.h"
 #include "engine/director/gl_view.h"
+#include "engine/director/startup_timeline.h"
 #include "engine/jni/jni_helper.h"
 
 namespace {
@@ -36,6 +37,8 @@ constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 768;
 // The finger that the mouse plays.
 constexpr int kMouseTouch = 0;
+// --stats names the longest frame after each of this many script lines, those with the longest.
+constexpr std::size_t kLongestFramesShown = 10;
 
 struct Options {
     bool headless = false;
@@ -97,6 +100,9 @@ private:
     bool setUp();
     // One onDrawFrame, timed for --stats with the input delivered since the last one.
     bool frame();
+    // Opens the sound device, once: after the first frame, or before the first input if that
+    // comes sooner. Its time counts in the next frame.
+    void openAudio();
     // Windowed, a frame then the rest of the animation interval asleep; headless, a frame.
     bool pacedFrame();
     // Runs a command; the time of input and callbacks goes into the next frame's.
@@ -120,7 +126,15 @@ private:
     bool mouseDown_ = false;
     bool inBackground_ = false;
     bool quitRequested_ = false;
+    bool audioOpened_ = false;
     std::vector<double> frameTimes_;
+    // For --stats, each frame's place in the script: the line of the last command before it
+    // that was not a wait (0: none yet), and how many frames came between.
+    struct ScriptPlace {
+        int line = 0, framesAfter = 0;
+    };
+    std::vector<ScriptPlace> framePlaces_;
+    ScriptPlace place_;
     // Seconds spent on input and callbacks since the last frame (see frame()).
     double sinceLastFrame_ = 0;
 };
@@ -142,7 +156,10 @@ std::string whyNoDisplay() {
 constexpr const char* kWithoutWindow = "--headless --replay FILE plays a script without one";
 
 bool Runner::setUp() {
-    if (!engine::initPlatform({.headless = options_.headless, .audio = true})) {
+    engine::StartupTimeline& startup = engine::StartupTimeline::instance();
+    // The sound device opens after the first frame (see openAudio): nothing sounds before the
+    // splash's play button.
+    if (!engine::initPlatform({.headless = options_.headless, .audio = false})) {
         if (!options_.headless)
             std::fprintf(stderr, "brisquel: no window: SDL does not start (%s); %s\n",
                          whyNoDisplay().c_str(), kWithoutWindow);
@@ -150,6 +167,7 @@ bool Runner::setUp() {
             std::fprintf(stderr, "brisquel: SDL does not start (see the log above)\n");
         return false;
     }
+    startup.mark("SDL started");
     auto* director = engine::Director::getInstance();
     if (options_.headless) {
         renderer_ = engine::Renderer::createHeadless(width_, height_);
@@ -174,6 +192,7 @@ bool Runner::setUp() {
         std::fprintf(stderr, "brisquel: no renderer (see the log above)\n");
         return false;
     }
+    startup.mark("renderer made");
     // What the Android application's GL surface provides before it reports itself created.
     director->setRenderer(renderer_.get());
     engine::GLView::sharedOpenGLView()->setFrameSize(float(width_), float(height_));
@@ -206,12 +225,24 @@ bool Runner::frame() {
     const bool ok = java_.drawFrame();
     // Android runs the input queued for the drawing thread just before its next frame, so what a
     // touch does there (a scene built by a tap) delays that frame: it counts in it.
-    if (options_.stats)
+    if (options_.stats) {
         frameTimes_.push_back(
             sinceLastFrame_ +
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        framePlaces_.push_back(place_);
+        ++place_.framesAfter;
+    }
     sinceLastFrame_ = 0;
+    openAudio();
     return javaOk(ok);
+}
+
+void Runner::openAudio() {
+    if (audioOpened_) return;
+    audioOpened_ = true;
+    const auto start = std::chrono::steady_clock::now();
+    engine::initPlatform({.headless = options_.headless, .audio = true});
+    sinceLastFrame_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool Runner::pacedFrame() {
@@ -240,6 +271,8 @@ bool Runner::execute(const runner::ReplayCommand& command) {
     using Kind = runner::ReplayCommand::Kind;
     if (command.kind == Kind::Wait || command.kind == Kind::Shot || command.kind == Kind::Quit)
         return dispatch(command);
+    openAudio();
+    place_ = {command.line, 0};
     const auto start = std::chrono::steady_clock::now();
     const bool ok = dispatch(command);
     sinceLastFrame_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -286,6 +319,8 @@ bool Runner::pumpEvents() {
 bool Runner::deliverEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // A touch or a key may start a sound.
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_KEYDOWN) openAudio();
         bool ok = true;
         switch (event.type) {
             case SDL_QUIT: quitRequested_ = true; break;
@@ -341,7 +376,24 @@ bool Runner::deliverEvents() {
 }
 
 int Runner::finish(int status) {
-    if (options_.stats) std::printf("%s\n", runner::describe(runner::summarize(frameTimes_)).c_str());
+    if (options_.stats) {
+        const engine::StartupTimeline& startup = engine::StartupTimeline::instance();
+        std::printf("%s\n", startup.describe().c_str());
+        // The library's load begins once the host has its own classes, as an activity's static
+        // block loads it once the activity's class is there.
+        const double jvm = startup.millisecondsTo("JVM created");
+        const double load = startup.millisecondsTo("classes found");
+        const double frame = startup.millisecondsTo("first frame drawn");
+        if (jvm >= 0 && load >= 0 && frame >= 0)
+            std::printf("start-up: library load to first frame %.1f ms (JVM created to first frame %.1f ms)\n",
+                        frame - load, frame - jvm);
+        std::printf("%s\n", runner::describe(runner::summarize(frameTimes_)).c_str());
+        std::vector<int> lines;
+        for (const ScriptPlace& place : framePlaces_) lines.push_back(place.line);
+        for (const std::size_t i : runner::longestFrameOfEach(frameTimes_, lines, kLongestFramesShown))
+            std::printf("long frame: %.3f ms, frame %zu, %d frames after script line %d\n", frameTimes_[i] * 1e3,
+                        i + 1, framePlaces_[i].framesAfter, framePlaces_[i].line);
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     // The JVM's threads and the engine's singletons are left to the end of the process: unwinding
@@ -380,6 +432,7 @@ int Runner::run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::StartupTimeline::instance().begin();
     const auto options = parseOptions(argc, argv);
     if (!options) {
         std::fputs(kUsage, stderr);

@@ -1,6 +1,7 @@
 #include "bench/bench_support.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,11 +40,11 @@ const std::string& temporaryFolder() {
     return folder;
 }
 
-void startHeadlessEngine() {
+void startHeadlessEngine(int rendererWidth, int rendererHeight) {
     static std::unique_ptr<engine::Renderer> renderer;
     if (renderer) return;
     engine::initPlatform({.headless = true, .audio = false});
-    renderer = engine::Renderer::createHeadless(1024, 768);
+    renderer = engine::Renderer::createHeadless(rendererWidth, rendererHeight);
     auto* director = engine::Director::getInstance();
     director->setRenderer(renderer.get());
     auto* view = engine::GLView::sharedOpenGLView();
@@ -104,7 +105,8 @@ int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std:
     argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(std::move(ratios));
+    RatioReporter reporter(std::move(ratios), ::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                                       : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -13,9 +13,10 @@
 
 namespace bench {
 
-// SDL on its dummy drivers, a 1024 × 768 software renderer, the generated assets, the design
-// resolution, a temporary writable folder; once per process.
-void startHeadlessEngine();
+// SDL on its dummy drivers, a software renderer (1024 × 768 unless a program that needs the
+// game's layout and timing but not its pictures asks for a smaller one), the generated assets,
+// the 1024 × 768 view and design resolution, a temporary writable folder; once per process.
+void startHeadlessEngine(int rendererWidth = 1024, int rendererHeight = 768);
 // The temporary folder of this process, ending in '/'.
 const std::string& temporaryFolder();
 
@@ -37,8 +38,9 @@ QuietLogSink& quietLog();
 // the medians, with --benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> ratios)
-        : ratios_(std::move(ratios)) {}
+    // Colours only on a terminal.
+    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> ratios, OutputOptions options)
+        : ConsoleReporter(options), ratios_(std::move(ratios)) {}
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
 

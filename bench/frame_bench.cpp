@@ -5,6 +5,10 @@
 //    transforms, textures, colours and opacities, collected once and drawn by SDL alone.
 //  - BM_EngineFrame: a level-sized scene of 26 plain sprites (the picture, its frame, the HUD, ten
 //    objects and their ten bar pictures), against BM_RawSdlFrame: the same textures.
+//  - BM_LevelFrameTenHints: level 1 a second after ten hints given in ten frames, when their
+//    meteors hold the most sparks (the frame drawn with the time standing still), against
+//    BM_SparksOneByOne: the same frame with each spark drawn by a call of its own, as before the
+//    particles were batched.
 #include <SDL.h>
 
 #include <cmath>
@@ -19,6 +23,7 @@
 #include "engine/director/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "level/level_record.h"
@@ -281,10 +286,88 @@ void BM_RawSdlLevelQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSdlLevelQuads);
 
+// --- ten quick hints ---
+
+struct HintedLevel {
+    RefPtr<Scene> scene;
+    std::vector<ParticleSystem*> meteors;
+    std::size_t sparks = 0;
+
+    HintedLevel() {
+        bench::startHeadlessEngine();
+        scene = LevelScene::scene(1);
+        auto* level = scene && !scene->getChildren().empty() ? dynamic_cast<LevelScene*>(scene->getChildren().front())
+                                                             : nullptr;
+        if (!level) return;
+        ensureRunning(scene.get());
+        auto* director = Director::getInstance();
+        for (int i = 0; i < 10; ++i) {
+            level->hintshow();
+            director->mainLoop(1.f / 60);
+        }
+        // The first meteor stops emitting 1 s after its hint and none of its sparks has died yet.
+        for (int i = 0; i < 52; ++i) director->mainLoop(1.f / 60);
+        for (Node* child : level->getChildren())
+            if (auto* meteor = dynamic_cast<ParticleSystem*>(child)) {
+                meteors.push_back(meteor);
+                sparks += meteor->getParticleCount();
+            }
+    }
+};
+
+// The level after its ten hints, running; null (the benchmark skipped) when they went wrong.
+HintedLevel* runningHintedLevel(benchmark::State& state) {
+    static HintedLevel level;
+    if (level.meteors.size() != 10) {
+        state.SkipWithError("ten hints do not make ten meteors");
+        return nullptr;
+    }
+    ensureRunning(level.scene.get());
+    state.counters["sparks"] = double(level.sparks);
+    return &level;
+}
+
+void BM_LevelFrameTenHints(benchmark::State& state) {
+    if (!runningHintedLevel(state)) return;
+    auto* director = Director::getInstance();
+    // No time passes: every frame draws the same sparks.
+    for (auto _ : state) director->mainLoop(0);
+}
+BENCHMARK(BM_LevelFrameTenHints);
+
+// The same frame, with the meteors hidden and their sparks drawn one call each.
+void BM_SparksOneByOne(benchmark::State& state) {
+    HintedLevel* hinted = runningHintedLevel(state);
+    if (!hinted) return;
+    HintedLevel& level = *hinted;
+    auto* director = Director::getInstance();
+    Renderer& renderer = *director->getRenderer();
+    for (ParticleSystem* meteor : level.meteors) meteor->setVisible(false);
+    for (auto _ : state) {
+        director->mainLoop(0);
+        for (ParticleSystem* meteor : level.meteors) {
+            Texture* texture = meteor->getTexture();
+            const Rect whole(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+            const AffineTransform toWorld = meteor->getNodeToWorldTransform();
+            for (const ParticleSystem::Particle& p : meteor->particles()) {
+                const Color3B color{std::uint8_t(std::lround(p.color[0] * 255)), std::uint8_t(std::lround(p.color[1] * 255)),
+                                    std::uint8_t(std::lround(p.color[2] * 255))};
+                renderer.drawTexture(texture->sdlTexture(), whole, Size(p.size, p.size),
+                                     toWorld * AffineTransform::translation(p.position.x - p.size / 2, p.position.y - p.size / 2),
+                                     color, std::uint8_t(std::lround(p.color[3] * 255)), BlendMode::Additive);
+            }
+        }
+    }
+    for (ParticleSystem* meteor : level.meteors) meteor->setVisible(true);
+}
+BENCHMARK(BM_SparksOneByOne);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::setLogSink(&bench::quietLog());
     return bench::runWithRatios(argc, argv, {{"BM_LevelFrame", "BM_RawSdlLevelQuads"},
-                                             {"BM_EngineFrame", "BM_RawSdlFrame"}});
+                                             {"BM_EngineFrame", "BM_RawSdlFrame"},
+                                             {"BM_LevelFrameTenHints", "BM_LevelFrame"},
+                                             {"BM_SparksOneByOne", "BM_LevelFrame"}});
 }

@@ -34,6 +34,10 @@ engine::Scene* SplashActivity::scene() { return engine::Scene::createWithLayer(c
 
 SplashActivity* SplashActivity::create() { return engine::createAutoreleased<SplashActivity>(); }
 
+std::vector<std::string> SplashActivity::pictures() {
+    return {assets::splash::background.file, assets::splash::play.file};
+}
+
 bool SplashActivity::init() {
     if (!Layer::init()) return false;
     setKeypadEnabled(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The first scene of every launch: the splash picture with a play button. Play starts the
 // background music and opens the main menu; nothing else leaves it.
+#include <string>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -17,6 +18,8 @@ class SplashActivity : public engine::Layer {
 public:
     static engine::Scene* scene();
     static SplashActivity* create();
+    // The pictures its build shows.
+    static std::vector<std::string> pictures();
 
     bool init() override;
     // Began and moved only remember the point; the button answers when the touch ends.

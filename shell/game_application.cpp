@@ -4,6 +4,7 @@
 #include "engine/core/settings_store.h"
 #include "engine/director/director.h"
 #include "engine/director/gl_view.h"
+#include "engine/director/startup_timeline.h"
 #include "menus/splash_screen.h"
 #include "shell/game_state.h"
 #include "shell/platform_bridge.h"
@@ -12,7 +13,13 @@
 GameApplication::~GameApplication() = default;
 
 bool GameApplication::applicationDidFinishLaunching() {
+    engine::StartupTimeline& startup = engine::StartupTimeline::instance();
+    startup.mark("launch begun");
+    auto* director = engine::Director::getInstance();
+    // The splash is built at the end of the launch: its pictures are decoded in the meantime.
+    director->getTextureCache().prefetch(SplashActivity::pictures());
     GoogleAnalytics::setTrackerWithTrackingId(trackingId().c_str());
+    startup.mark("tracker set");
     coin = 99999;
 
     // Whatever the last run left, a launch starts with the scene unscaled and the banner on top.
@@ -21,8 +28,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     store.flush();
     store.setBoolForKey("Ad_Gravity_Bottom", false);
     store.flush();
+    startup.mark("settings written");
 
-    auto* director = engine::Director::getInstance();
     director->setProjection(engine::Projection::TwoD);
     engine::GLView* view = engine::GLView::sharedOpenGLView();
     director->setOpenGLView(view);
@@ -32,6 +39,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
 
     director->runWithScene(SplashActivity::scene());
+    startup.mark("splash built");
     return true;
 }
 

@@ -75,6 +75,47 @@ SDL_Surface* loadImage(const std::string& path, std::string* error) {
     return surface;
 }
 
+std::uint32_t uploadFormatOf(std::uint32_t format, const std::vector<std::uint32_t>& textureFormats) {
+    if (textureFormats.empty() ||
+        std::find(textureFormats.begin(), textureFormats.end(), format) != textureFormats.end())
+        return format;
+    const bool alpha = SDL_ISPIXELFORMAT_ALPHA(format);
+    for (const std::uint32_t candidate : textureFormats)
+        if (!SDL_ISPIXELFORMAT_FOURCC(candidate) && bool(SDL_ISPIXELFORMAT_ALPHA(candidate)) == alpha) return candidate;
+    return format;
+}
+
+SDL_Surface* convertForUpload(SDL_Surface* surface, const std::vector<std::uint32_t>& textureFormats) {
+    if (!surface || surface->format->palette || SDL_HasColorKey(surface)) return surface;
+    const std::uint32_t format = uploadFormatOf(surface->format->format, textureFormats);
+    if (format == surface->format->format) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, format, 0);
+    if (!converted) return surface;
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+bool peekPng(const std::string& path, int& width, int& height, std::uint32_t& format) {
+    unsigned char head[29] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    const bool read = std::fread(head, 1, sizeof head, file) == sizeof head;
+    std::fclose(file);
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!read || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto bigEndian = [&](int at) {
+        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) | (std::uint32_t(head[at + 2]) << 8) |
+               std::uint32_t(head[at + 3]);
+    };
+    const std::uint32_t w = bigEndian(16), h = bigEndian(20);
+    const int depth = head[24], colour = head[25];
+    if (w == 0 || h == 0 || w > 16384 || h > 16384 || depth != 8 || (colour != 2 && colour != 6)) return false;
+    width = int(w);
+    height = int(h);
+    format = colour == 2 ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32;
+    return true;
+}
+
 bool savePngAtomically(SDL_Surface* surface, const std::string& path, std::string* error) {
     if (!surface) {
         setError(error, "no picture to save");

@@ -1,6 +1,8 @@
 #pragma once
 // Pictures in and out: SDL2_image reads PNG and JPEG, writes PNG.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -8,6 +10,18 @@ namespace engine {
 
 // Null and a reason when the file is missing, empty or not a picture.
 SDL_Surface* loadImage(const std::string& path, std::string* error);
+// `surface` (taken over) in the pixel format that an upload to a renderer offering
+// `textureFormats`, in its order of preference, would turn it into: the first of them with alpha
+// for a picture with alpha, without for one without. The upload then only copies it, and the
+// conversion can happen off the drawing thread. Unchanged when it already is in one of them, when
+// none fits, or when the conversion fails.
+SDL_Surface* convertForUpload(SDL_Surface* surface, const std::vector<std::uint32_t>& textureFormats);
+// The format convertForUpload turns a surface of `format` (no palette, no colour key) into.
+std::uint32_t uploadFormatOf(std::uint32_t format, const std::vector<std::uint32_t>& textureFormats);
+// The size and the pixel format that loadImage makes of a PNG of 8-bit RGB or RGBA, from its
+// header alone; false for any other file. The drawing thread can then make a picture's texture
+// while a worker still decodes it.
+bool peekPng(const std::string& path, int& width, int& height, std::uint32_t& format);
 // Writes through a temporary file renamed over `path`.
 bool savePngAtomically(SDL_Surface* surface, const std::string& path, std::string* error);
 

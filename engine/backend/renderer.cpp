@@ -1,6 +1,9 @@
 #include "engine/backend/renderer.h"
 
 #include <SDL.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -259,6 +262,181 @@ void Renderer::fillRect(const Rect& rect, Color4B color) {
     SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     if (SDL_RenderFillRectF(renderer_, &dst) == 0) ++drawCalls_;
+}
+
+namespace {
+
+// x / 255 rounded down, for x up to 255 * 255.
+constexpr unsigned div255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// The texels as SDL's software renderer adds them for one quad: colour and alpha modulated,
+// colour times alpha, 0xRRGGBB with a zero alpha byte (additive blending leaves the target's
+// alpha alone).
+void tintForAdding(const std::uint32_t* texels, std::size_t count, Color3B color, std::uint8_t opacity,
+                   std::uint32_t* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two texels per half register, one 16-bit lane a channel: B G R A B G R A.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i modulate = _mm_setr_epi16(color.b, color.g, color.r, opacity, color.b, color.g, color.r, opacity);
+    const __m128i noAlpha = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    auto divide = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+    auto tint = [&](__m128i v) {
+        const __m128i modulated = divide(_mm_mullo_epi16(v, modulate));
+        const __m128i alpha = _mm_and_si128(
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(modulated, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3)), noAlpha);
+        return divide(_mm_mullo_epi16(modulated, alpha));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        const __m128i low = tint(_mm_unpacklo_epi8(v, zero)), high = tint(_mm_unpackhi_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t t = texels[i];
+        const unsigned a = div255((t >> 24) * opacity);
+        const unsigned r = div255(div255(((t >> 16) & 0xff) * color.r) * a);
+        const unsigned g = div255(div255(((t >> 8) & 0xff) * color.g) * a);
+        const unsigned b = div255(div255((t & 0xff) * color.b) * a);
+        out[i] = (r << 16) | (g << 8) | b;
+    }
+}
+
+// dst[i] += src[i], channel by channel, saturating.
+void addSaturating(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, s));
+    }
+#endif
+    for (; i < count; ++i) {
+        std::uint32_t sum = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            sum |= std::min(0xffu, ((dst[i] >> shift) & 0xff) + ((src[i] >> shift) & 0xff)) << shift;
+        dst[i] = sum;
+    }
+}
+
+}  // namespace
+
+void Renderer::drawBatch(SDL_Texture* texture, const std::uint32_t* texels, const std::vector<BatchQuad>& quads,
+                         const AffineTransform& toWorld, BlendMode blend) {
+    if (!texture || quads.empty()) return;
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    if (texW <= 0 || texH <= 0) return;
+    const Size design = targets_.empty() ? designSize_ : targets_.back().designSize;
+    const int targetW = outputWidth(), targetH = outputHeight();
+    // Each quad placed as drawTexture places it, the same float operations in the same order, so
+    // that both land on the same pixels.
+    auto placed = [&](const BatchQuad& quad) {
+        return toPixels(toWorld * AffineTransform::translation(quad.rect.origin.x, quad.rect.origin.y), design,
+                        targetW, targetH);
+    };
+    // drawTexture clips a quad that reaches far beyond the target; such a quad goes to it.
+    auto far = [&](const AffineTransform& m, float w, float h) {
+        for (const Vec2 p : {m.apply(Vec2(0, 0)), m.apply(Vec2(w, 0)), m.apply(Vec2(0, h)), m.apply(Vec2(w, h))})
+            if (!(p.x >= -targetW && p.x <= 2.0 * targetW && p.y >= -targetH && p.y <= 2.0 * targetH)) return true;
+        return false;
+    };
+    auto drawAlone = [&](const BatchQuad& quad) {
+        drawTexture(texture, Rect(0, 0, float(texW), float(texH)), quad.rect.size,
+                    toWorld * AffineTransform::translation(quad.rect.origin.x, quad.rect.origin.y), quad.color,
+                    quad.opacity, blend);
+    };
+    const AffineTransform whole = toPixels(toWorld, design, targetW, targetH);
+    if (!(whole.b == 0.f && whole.c == 0.f && whole.a > 0.f && whole.d < 0.f)) {
+        // Turned or mirrored, SDL draws a quad through another path than its geometry: one by one.
+        for (const BatchQuad& quad : quads)
+            if (quad.opacity > 0 && quad.rect.size.width > 0 && quad.rect.size.height > 0) drawAlone(quad);
+        return;
+    }
+    const bool ownSurface = targets_.empty() && headlessSurface_ &&
+                            headlessSurface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(headlessSurface_);
+    if (texels && blend == BlendMode::Additive && ownSurface) {
+        // What SDL was given before is drawn first; the quads go on top of it.
+        SDL_RenderFlush(renderer_);
+        batchTexels_.resize(std::size_t(texW) * std::size_t(texH));
+        for (const BatchQuad& quad : quads) {
+            if (quad.opacity == 0 || quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
+            const AffineTransform m = placed(quad);
+            const float w = quad.rect.size.width, h = quad.rect.size.height;
+            if (far(m, w, h)) {
+                // Additive light adds up in any order: this one may go through SDL.
+                drawAlone(quad);
+                continue;
+            }
+            // The rectangle drawTexture hands SDL, truncated as SDL's software renderer does.
+            const float x0 = m.tx, x1 = m.tx + m.a * w, y0 = m.ty, y1 = m.ty + m.d * h;
+            const int qx = int(std::min(x0, x1)), qy = int(std::min(y0, y1));
+            const int qw = int(std::fabs(x1 - x0)), qh = int(std::fabs(y1 - y0));
+            if (qw <= 0 || qh <= 0) continue;
+            const int fromX = std::max(qx, 0), toX = std::min(qx + qw, targetW);
+            const int fromY = std::max(qy, 0), toY = std::min(qy + qh, targetH);
+            if (fromX >= toX || fromY >= toY) continue;
+            tintForAdding(texels, batchTexels_.size(), quad.color, quad.opacity, batchTexels_.data());
+            // Nearest texels, stepping in 16.16 from half a step, as SDL's scaled blits do.
+            const unsigned stepX = (unsigned(texW) << 16) / unsigned(qw), stepY = (unsigned(texH) << 16) / unsigned(qh);
+            const int count = toX - fromX;
+            batchColumns_.resize(std::size_t(count));
+            batchRow_.resize(std::size_t(count));
+            for (int i = 0; i < count; ++i)
+                batchColumns_[std::size_t(i)] = int((stepX / 2 + unsigned(fromX - qx + i) * stepX) >> 16);
+            int rowInRow = -1;
+            for (int y = fromY; y < toY; ++y) {
+                const int sourceRow = int((stepY / 2 + unsigned(y - qy) * stepY) >> 16);
+                if (sourceRow != rowInRow) {
+                    const std::uint32_t* source = batchTexels_.data() + std::size_t(sourceRow) * std::size_t(texW);
+                    for (int i = 0; i < count; ++i) batchRow_[std::size_t(i)] = source[batchColumns_[std::size_t(i)]];
+                    rowInRow = sourceRow;
+                }
+                auto* target = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(headlessSurface_->pixels) +
+                                                                std::ptrdiff_t(y) * headlessSurface_->pitch) + fromX;
+                addSaturating(target, batchRow_.data(), count);
+            }
+        }
+        ++drawCalls_;
+        return;
+    }
+
+    // Upright: one geometry call with per-vertex colours, which SDL draws as it draws each quad.
+    batchVertices_.clear();
+    batchIndices_.clear();
+    auto drawGathered = [&] {
+        if (batchVertices_.empty()) return;
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, sdlBlend(blend));
+        if (SDL_RenderGeometry(renderer_, texture, batchVertices_.data(), int(batchVertices_.size()),
+                               batchIndices_.data(), int(batchIndices_.size())) == 0)
+            ++drawCalls_;
+        batchVertices_.clear();
+        batchIndices_.clear();
+    };
+    for (const BatchQuad& quad : quads) {
+        if (quad.opacity == 0 || quad.rect.size.width <= 0 || quad.rect.size.height <= 0) continue;
+        const AffineTransform m = placed(quad);
+        const float w = quad.rect.size.width, h = quad.rect.size.height;
+        if (far(m, w, h)) {
+            // In its turn: blending other than additive depends on the order.
+            drawGathered();
+            drawAlone(quad);
+            continue;
+        }
+        const SDL_Color tint{quad.color.r, quad.color.g, quad.color.b, quad.opacity};
+        // Content y = h is the top row of the texture.
+        const Vec2 corners[4] = {m.apply(Vec2(0, h)), m.apply(Vec2(w, h)), m.apply(Vec2(w, 0)), m.apply(Vec2(0, 0))};
+        static constexpr float kU[4] = {0, 1, 1, 0}, kV[4] = {0, 0, 1, 1};
+        const int first = int(batchVertices_.size());
+        for (int i = 0; i < 4; ++i)
+            batchVertices_.push_back({SDL_FPoint{corners[i].x, corners[i].y}, tint, SDL_FPoint{kU[i], kV[i]}});
+        for (const int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(first + i);
+    }
+    drawGathered();
 }
 
 void Renderer::pushTarget(SDL_Texture* target, Size designSize) {

@@ -12,6 +12,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 struct SDL_Window;
 
 namespace engine {
@@ -47,6 +48,21 @@ public:
     // A solid rectangle in design points (the fade's veil).
     void fillRect(const Rect& rect, Color4B color);
 
+    // One quad of a batch: a rectangle of the node's content space showing the whole texture,
+    // tinted by its colour and opacity.
+    struct BatchQuad {
+        Rect rect;
+        Color3B color;
+        std::uint8_t opacity = 255;
+    };
+    // Many quads of one texture in one call (the particles of a system), each drawn as
+    // drawTexture would draw it alone. `texels` are the texture's pixels as 0xAARRGGBB, row by
+    // row, or null: with them, additive quads upright on the headless surface are blended here,
+    // to the same pixels as SDL's software renderer makes one quad at a time but several times
+    // faster; everything else goes to SDL as one geometry call.
+    void drawBatch(SDL_Texture* texture, const std::uint32_t* texels, const std::vector<BatchQuad>& quads,
+                   const AffineTransform& toWorld, BlendMode blend);
+
     // Render targets: quads go into `target`, whose design area is `designSize`.
     void pushTarget(SDL_Texture* target, Size designSize);
     void popTarget();
@@ -72,6 +88,10 @@ private:
     };
     std::vector<Target> targets_;
     std::uint64_t drawCalls_ = 0;
+    // drawBatch's scratch: a quad's tinted texels and one row of it as drawn, its vertices.
+    std::vector<std::uint32_t> batchTexels_, batchRow_;
+    std::vector<int> batchColumns_, batchIndices_;
+    std::vector<SDL_Vertex> batchVertices_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/director/gl_view.h"
+#include "engine/director/startup_timeline.h"
 #include "engine/director/touch.h"
 #include "engine/director/transition.h"
 #include "engine/scene/layer.h"
@@ -179,6 +180,7 @@ void Director::drawScene() {
     }
     renderer_->present();
     ++drawn_;
+    StartupTimeline::instance().finish();
 }
 
 // --- input ---

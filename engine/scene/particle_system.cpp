@@ -86,18 +86,18 @@ void ParticleSystem::update(float dt) {
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t opacity) {
     if (!texture_ || particles_.empty() || opacity == 0) return;
-    const Rect source(0, 0, float(texture_->getPixelsWide()), float(texture_->getPixelsHigh()));
-    const BlendMode blend = config_.additive ? BlendMode::Additive : BlendMode::Alpha;
+    quads_.clear();
     for (const Particle& p : particles_) {
         if (p.size <= 0.f) continue;
-        const AffineTransform place =
-            nodeToWorld * AffineTransform::translation(p.position.x - p.size / 2, p.position.y - p.size / 2);
         const Color3B color{std::uint8_t(std::lround(p.color[0] * 255)),
                             std::uint8_t(std::lround(p.color[1] * 255)),
                             std::uint8_t(std::lround(p.color[2] * 255))};
         const auto alpha = std::uint8_t(std::lround(p.color[3] * float(opacity)));
-        renderer.drawTexture(texture_->sdlTexture(), source, Size(p.size, p.size), place, color, alpha, blend);
+        quads_.push_back({Rect(p.position.x - p.size / 2, p.position.y - p.size / 2, p.size, p.size), color, alpha});
     }
+    // One call for them all: drawn one by one, hundreds of sparks cost more than a frame.
+    renderer.drawBatch(texture_->sdlTexture(), texture_->texels(), quads_, nodeToWorld,
+                       config_.additive ? BlendMode::Additive : BlendMode::Alpha);
 }
 
 // --- the meteor ---

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/backend/renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/texture.h"
 
@@ -42,19 +43,26 @@ public:
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, std::uint8_t opacity) override;
 
-protected:
-    ParticleSystem();
-
-private:
+    // A particle: its centre in the system's content space, its size in points, its colour
+    // (0 to 1, alpha last).
     struct Particle {
         Vec2 position, velocity;
         float size, deltaSize;
         float color[4], deltaColor[4];
         float timeToLive;
     };
+    // The live particles (for tests).
+    const std::vector<Particle>& particles() const { return particles_; }
+
+protected:
+    ParticleSystem();
+
+private:
     void emit();
 
     Config config_;
+    // The quads of the last draw, kept for their storage.
+    std::vector<Renderer::BatchQuad> quads_;
     RefPtr<Texture> texture_;
     std::vector<Particle> particles_;
     std::mt19937 random_;

@@ -89,6 +89,12 @@ bool PicturePrefetcher::take(const std::string& name, const std::string& path,
     return true;
 }
 
+bool PicturePrefetcher::stillDecoding(const std::string& name, const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    const auto it = jobs_.find(name);
+    return it != jobs_.end() && it->second->path == path && it->second->state != Job::State::Done;
+}
+
 std::size_t PicturePrefetcher::pendingCount() const {
     std::lock_guard lock(mutex_);
     return jobs_.size();
@@ -122,23 +128,7 @@ void PicturePrefetcher::run() {
 }
 
 void PicturePrefetcher::decode(Job& job, const std::vector<std::uint32_t>& formats) {
-    job.surface = loadImage(job.path, &job.error);
-    SDL_Surface* surface = job.surface;
-    if (!surface || surface->format->palette || SDL_HasColorKey(surface)) return;
-    const std::uint32_t format = surface->format->format;
-    if (formats.empty() || std::find(formats.begin(), formats.end(), format) != formats.end()) return;
-    // The format the upload would convert it to: the first of the renderer's with alpha for a
-    // picture with alpha, without for one without.
-    const bool alpha = surface->format->Amask != 0;
-    for (const std::uint32_t candidate : formats) {
-        if (SDL_ISPIXELFORMAT_FOURCC(candidate) || bool(SDL_ISPIXELFORMAT_ALPHA(candidate)) != alpha)
-            continue;
-        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, candidate, 0)) {
-            SDL_FreeSurface(surface);
-            job.surface = converted;
-        }
-        return;
-    }
+    job.surface = convertForUpload(loadImage(job.path, &job.error), formats);
 }
 
 }  // namespace engine

@@ -48,6 +48,8 @@ public:
 
     // Pictures wished for and not yet taken, decoded or not.
     std::size_t pendingCount() const;
+    // Whether `name`, wished for from `path`, is still to be decoded or being decoded.
+    bool stillDecoding(const std::string& name, const std::string& path) const;
     // Returns once no wished-for picture waits for the worker.
     void waitUntilDecoded();
 

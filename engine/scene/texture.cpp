@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <map>
 
 #include "engine/backend/image_io.h"
@@ -9,6 +10,7 @@
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
+#include "engine/director/startup_timeline.h"
 #include "engine/scene/picture_prefetcher.h"
 
 namespace engine {
@@ -24,6 +26,25 @@ std::map<const Texture*, SDL_Renderer*>& liveTextures() {
 SDL_Renderer* directorRenderer() {
     Renderer* renderer = Director::getInstance()->getRenderer();
     return renderer ? renderer->sdl() : nullptr;
+}
+
+// The director's renderer's texture formats, in its order of preference; empty without one.
+std::vector<std::uint32_t> uploadFormats() {
+    std::vector<std::uint32_t> formats;
+    SDL_RendererInfo info{};
+    if (SDL_Renderer* renderer = directorRenderer(); renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        formats.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    return formats;
+}
+
+// An empty texture for the picture at `path`, of the size and format its upload will have; null
+// when its header does not tell.
+SDL_Texture* textureAhead(const std::string& path) {
+    int width = 0, height = 0;
+    std::uint32_t decoded = 0;
+    SDL_Renderer* renderer = directorRenderer();
+    if (!renderer || !peekPng(path, width, height, decoded)) return nullptr;
+    return SDL_CreateTexture(renderer, uploadFormatOf(decoded, uploadFormats()), SDL_TEXTUREACCESS_STATIC, width, height);
 }
 }  // namespace
 
@@ -43,17 +64,26 @@ Texture::~Texture() {
 
 std::size_t Texture::liveCount() { return liveTextures().size(); }
 
-Texture* Texture::createWithSurface(SDL_Surface* surface, std::string name) {
+Texture* Texture::createWithSurface(SDL_Surface* surface, std::string name, SDL_Texture* premade) {
     SDL_Renderer* renderer = directorRenderer();
-    if (!renderer) {
-        log("texture: no renderer to upload '%s' to", name.c_str());
+    if (!renderer || !surface) {
+        if (premade) SDL_DestroyTexture(premade);
+        if (!renderer) log("texture: no renderer to upload '%s' to", name.c_str());
+        else log("texture: no picture for '%s'", name.c_str());
         return nullptr;
     }
-    if (!surface) {
-        log("texture: no picture for '%s'", name.c_str());
-        return nullptr;
+    SDL_Texture* sdl = nullptr;
+    if (premade) {
+        std::uint32_t format = 0;
+        int w = 0, h = 0;
+        SDL_QueryTexture(premade, &format, nullptr, &w, &h);
+        if (format == surface->format->format && w == surface->w && h == surface->h && !surface->format->palette &&
+            !SDL_HasColorKey(surface) && SDL_UpdateTexture(premade, nullptr, surface->pixels, surface->pitch) == 0)
+            sdl = premade;
+        else
+            SDL_DestroyTexture(premade);
     }
-    SDL_Texture* sdl = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!sdl) sdl = SDL_CreateTextureFromSurface(renderer, surface);
     if (!sdl) {
         log("texture: cannot upload '%s': %s", name.c_str(), SDL_GetError());
         return nullptr;
@@ -68,6 +98,16 @@ Texture* Texture::createWithSurface(SDL_Surface* surface, std::string name) {
     texture->width_ = surface->w;
     texture->height_ = surface->h;
     texture->hasAlpha_ = surface->format->Amask != 0 || SDL_HasColorKey(surface);
+    if (surface->w * surface->h <= kKeptTexelCount) {
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            texture->texels_.resize(std::size_t(argb->w) * std::size_t(argb->h));
+            for (int y = 0; y < argb->h; ++y)
+                std::memcpy(texture->texels_.data() + std::size_t(y) * std::size_t(argb->w),
+                            static_cast<const std::uint8_t*>(argb->pixels) + std::ptrdiff_t(y) * argb->pitch,
+                            std::size_t(argb->w) * 4);
+            SDL_FreeSurface(argb);
+        }
+    }
     texture->name_ = std::move(name);
     liveTextures()[texture] = renderer;
     return texture;
@@ -98,14 +138,23 @@ Texture* TextureCache::addImage(const std::string& name) {
     const std::string path = FileUtils::instance().fullPathForFilename(name);
     std::string reason;
     SDL_Surface* surface = nullptr;
-    if (!prefetcher_->take(name, path, surface, reason)) surface = loadImage(path, &reason);
+    // While the worker still decodes it, its texture is made here: making one is the slow part of
+    // an upload (the memory is new), and the drawing thread would only wait.
+    SDL_Texture* premade = prefetcher_->stillDecoding(name, path) ? textureAhead(path) : nullptr;
+    // Decoded here, it is converted here too: SDL's own conversion inside the upload is slower.
+    if (!prefetcher_->take(name, path, surface, reason))
+        surface = convertForUpload(loadImage(path, &reason), uploadFormats());
+    StartupTimeline& startup = StartupTimeline::instance();
+    if (!startup.finished()) startup.mark(name + " decoded");
     if (!surface) {
+        if (premade) SDL_DestroyTexture(premade);
         log("texture: cannot load '%s' (%s): %s", name.c_str(), path.c_str(), reason.c_str());
         failed_.insert(name);
         return nullptr;
     }
-    Texture* texture = Texture::createWithSurface(surface, name);
+    Texture* texture = Texture::createWithSurface(surface, name, premade);
     SDL_FreeSurface(surface);
+    if (!startup.finished()) startup.mark(name + " uploaded");
     if (!texture) {
         failed_.insert(name);
         return nullptr;
@@ -121,18 +170,13 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& names) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    if (!renderer) return;
-    SDL_RendererInfo info{};
-    std::vector<std::uint32_t> formats;
-    if (SDL_GetRendererInfo(renderer->sdl(), &info) == 0)
-        formats.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    if (!directorRenderer()) return;
     std::vector<PicturePrefetcher::Request> requests;
     for (const std::string& name : names)
         if (!textures_.count(name) && !failed_.count(name))
             requests.push_back({name, FileUtils::instance().fullPathForFilename(name)});
     wished_ = std::set<std::string>(names.begin(), names.end());
-    prefetcher_->wish(requests, std::move(formats));
+    prefetcher_->wish(requests, uploadFormats());
 }
 
 std::size_t TextureCache::prefetchedCount() const { return prefetcher_->pendingCount(); }

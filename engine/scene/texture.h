@@ -1,6 +1,7 @@
 #pragma once
 // Textures and the texture cache. A texture is reference counted: sprites retain the textures
 // they show, the cache retains what it has loaded, and a texture that nobody holds is freed.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,8 +20,10 @@ class PicturePrefetcher;
 
 class Texture : public Ref {
 public:
-    // Uploads `surface` (not taken over) to the director's renderer. Null on failure.
-    static Texture* createWithSurface(SDL_Surface* surface, std::string name);
+    // Uploads `surface` (not taken over) to the director's renderer. Null on failure. A `premade`
+    // renderer texture of the surface's size and format takes the pixels instead of a new one;
+    // it is taken over either way.
+    static Texture* createWithSurface(SDL_Surface* surface, std::string name, SDL_Texture* premade = nullptr);
     // Takes over an existing renderer texture (render targets).
     static Texture* createWithSdlTexture(SDL_Texture* texture, int pixelsWide, int pixelsHigh,
                                          std::string name);
@@ -32,6 +35,11 @@ public:
     // The file it was loaded from, or a description for generated textures.
     const std::string& getName() const { return name_; }
     bool hasAlpha() const { return hasAlpha_; }
+    // The picture's pixels as 0xAARRGGBB, row by row, for a small picture (at most
+    // kKeptTexelCount of them) that the renderer may blend itself (Renderer::drawBatch: the
+    // particles); null for larger ones and for render targets.
+    const std::uint32_t* texels() const { return texels_.empty() ? nullptr : texels_.data(); }
+    static constexpr int kKeptTexelCount = 64 * 64;
 
     // Live textures, for tests and memory checks.
     static std::size_t liveCount();
@@ -45,6 +53,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;
     bool hasAlpha_ = true;
+    std::vector<std::uint32_t> texels_;
     std::string name_;
 
     template <class T, class... A> friend T* createAutoreleased(A&&...);

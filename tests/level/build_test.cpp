@@ -107,9 +107,11 @@ TEST_F(LevelTest, HudPicturesShowAtTheirPlaces) {
         const testsupport::Pixels picture = testsupport::assetPicture(p.file);
         ASSERT_FALSE(picture.empty());
         EXPECT_GT(testsupport::shareShown(frame, picture, p.centre, p.part), 0.98);
-        if (p.lookalike)
-            EXPECT_LT(testsupport::shareShown(frame, testsupport::assetPicture(p.lookalike), p.centre, p.part),
+        if (p.lookalike) {
+            EXPECT_LT(testsupport::shareShown(frame, testsupport::assetPicture(p.lookalike),
+                                              p.centre, p.part),
                       0.9);
+        }
     }
 }
 

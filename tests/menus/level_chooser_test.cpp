@@ -153,7 +153,9 @@ TEST_F(LevelChooserTest, WhereAButtonLiesOverThePreviewTheOrderDecides) {
         runFrames(1);
         LevelScene* level = layerOf<LevelScene>(running());
         EXPECT_EQ(level != nullptr, c.opensLevel);
-        if (level) EXPECT_EQ(level->record().levelNumber, 5);
+        if (level) {
+            EXPECT_EQ(level->record().levelNumber, 5);
+        }
         // The back button would have faded to the stage choice.
         EXPECT_EQ(layerOf<BounchScreen>(running()), nullptr);
     }

@@ -64,6 +64,7 @@ TEST_F(NextScreenTest, EachScreenNamesThePicturesItsBuildShows) {
         std::function<Scene*()> build;
     };
     std::vector<Case> cases = {
+        {"splash", SplashActivity::pictures(), [] { return SplashActivity::scene(); }},
         {"main menu", HelloWorld::pictures(), [] { return HelloWorld::scene(); }},
         {"stage choice", BounchScreen::pictures(), [] { return BounchScreen::scene(); }},
         {"chooser 1", LevelChooser::pictures(1), [] { return Level_Screen_1::scene(); }},

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/backend/fonts.h"
+#include "engine/backend/image_io.h"
 #include "engine/backend/renderer.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/ref.h"
@@ -68,6 +71,69 @@ TEST_F(PrefetchTest, APictureDecodedAheadIsThePictureLoadedInPlace) {
         EXPECT_TRUE(drawn(prefetched) == expected) << "the pixels differ";
         cache().removeAllTextures();
         AutoreleasePool::instance().drain();
+    }
+}
+
+// A picture reaches its upload in the format SDL's upload would turn it into, decoded ahead or in
+// place, so that the upload only copies it: SDL's own conversion there is the slower one.
+TEST_F(PrefetchTest, APictureArrivesInTheFormatItsUploadWouldMakeOfIt) {
+    SDL_Renderer* renderer = testsupport::headlessRenderer().sdl();
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+    const std::vector<std::uint32_t> formats(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    auto formatOf = [](SDL_Texture* texture) {
+        std::uint32_t format = 0;
+        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+        return std::string(SDL_GetPixelFormatName(format));
+    };
+    // An opaque PNG, a transparent one, a JPEG.
+    for (const char* name : {"levelselection-bg.png", "play area frame_ipad.png", "Level_1_BG_Ipad.jpg"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        SDL_Surface* decoded = loadImage(FileUtils::instance().fullPathForFilename(name), &error);
+        ASSERT_NE(decoded, nullptr) << error;
+        SDL_Texture* plain = SDL_CreateTextureFromSurface(renderer, decoded);
+        const std::string expected = formatOf(plain);
+        SDL_DestroyTexture(plain);
+        SDL_Surface* converted = convertForUpload(decoded, formats);
+        EXPECT_EQ(SDL_GetPixelFormatName(converted->format->format), expected);
+        // In a format of the renderer's, it is handed on as it is.
+        EXPECT_EQ(convertForUpload(converted, formats), converted);
+        SDL_FreeSurface(converted);
+        for (const bool ahead : {false, true}) {
+            if (ahead) {
+                cache().prefetch({name});
+                cache().finishPrefetch();
+            }
+            Texture* texture = cache().addImage(name);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(formatOf(texture->sdlTexture()), expected) << (ahead ? "decoded ahead" : "decoded in place");
+            cache().removeAllTextures();
+            AutoreleasePool::instance().drain();
+        }
+    }
+}
+
+// Taken at once, all but the first are still to be decoded: each is uploaded into a texture made
+// ahead from its header, and shows as it does when loaded in place.
+TEST_F(PrefetchTest, APictureTakenBeforeItIsDecodedIsThePictureLoadedInPlace) {
+    const std::vector<std::string> names = {"splash_plundar_landscape.png", "play area frame_ipad.png",
+                                            "play_portrait.png", "l2_1.png", "particle.png"};
+    std::vector<std::vector<std::uint32_t>> expected;
+    for (const std::string& name : names) {
+        Texture* loaded = cache().addImage(name);
+        ASSERT_NE(loaded, nullptr) << name;
+        expected.push_back(drawn(loaded));
+    }
+    cache().removeAllTextures();
+    AutoreleasePool::instance().drain();
+
+    cache().prefetch(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        Texture* taken = cache().addImage(names[i]);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_TRUE(drawn(taken) == expected[i]) << "the pixels differ";
     }
 }
 

@@ -37,32 +37,69 @@ public final class AndroidJNI {
 
     public static native void saveShareCallback();
 
-    public static void reportBannerRoom(String text) {
-        onOwnThread("banner", () -> ScaleMyView(text));
+    public static void reportBannerRoom(final String text) {
+        onOwnThread(new Callback("banner") {
+            @Override
+            void call() {
+                ScaleMyView(text);
+            }
+        });
     }
 
     public static void reportVideoAvailable() {
-        onOwnThread("video-available", AndroidJNI::isAdColonyAdAvailable);
+        onOwnThread(new Callback("video-available") {
+            @Override
+            void call() {
+                isAdColonyAdAvailable();
+            }
+        });
     }
 
     public static void reportVideoShown() {
-        onOwnThread("video-shown", AndroidJNI::AdColonyVideoShown);
+        onOwnThread(new Callback("video-shown") {
+            @Override
+            void call() {
+                AdColonyVideoShown();
+            }
+        });
     }
 
     public static void reportShareDone() {
-        onOwnThread("share-done", AndroidJNI::saveShareCallback);
+        onOwnThread(new Callback("share-done") {
+            @Override
+            void call() {
+                saveShareCallback();
+            }
+        });
+    }
+
+    /**
+     * One callback into the library and what it threw. A plain class rather than a lambda: the
+     * first lambda of a process bootstraps its call site for some 10 ms, in the middle of a frame.
+     */
+    private abstract static class Callback implements Runnable {
+        final String name;
+        Throwable failure;
+
+        Callback(String name) {
+            this.name = name;
+        }
+
+        abstract void call();
+
+        @Override
+        public final void run() {
+            try {
+                call();
+            } catch (Throwable thrown) {
+                failure = thrown;
+            }
+        }
     }
 
     /** Runs the callback on a new thread and waits; what it threw is thrown here. */
-    private static void onOwnThread(String name, Runnable callback) {
-        Throwable[] failure = new Throwable[1];
-        Thread thread = new Thread(() -> {
-            try {
-                callback.run();
-            } catch (Throwable thrown) {
-                failure[0] = thrown;
-            }
-        }, "AndroidJNI-" + name);
+    private static void onOwnThread(Callback callback) {
+        Thread thread = new Thread(callback, "AndroidJNI-" + callback.name);
         thread.start();
         boolean interrupted = false;
         while (true) {
@@ -74,9 +111,9 @@ public final class AndroidJNI {
             }
         }
         if (interrupted) Thread.currentThread().interrupt();
-        if (failure[0] != null) {
-            throw new IllegalStateException("callback " + name + " failed: " + failure[0],
-                                            failure[0]);
+        if (callback.failure != null) {
+            throw new IllegalStateException("callback " + callback.name + " failed: "
+                                            + callback.failure, callback.failure);
         }
     }
 }
