@@ -1,6 +1,8 @@
 #pragma once
 // Pictures in and out: SDL2_image reads PNG and JPEG, writes PNG.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -8,7 +10,10 @@ namespace engine {
 
 // Null and a reason when the file is missing, empty or not a picture.
 SDL_Surface* loadImage(const std::string& path, std::string* error);
-// Writes through a temporary file renamed over `path`.
+// The picture as a PNG file's bytes, its alpha channel kept.
+bool encodePng(SDL_Surface* surface, std::vector<std::uint8_t>& png, std::string* error);
+// Encodes in memory, then writes through FileUtils::writeFileAtomically: the old file stays
+// whole unless the new one is all on disk, and `error` names the file and the reason.
 bool savePngAtomically(SDL_Surface* surface, const std::string& path, std::string* error);
 
 }  // namespace engine
