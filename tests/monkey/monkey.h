@@ -83,14 +83,15 @@ private:
     std::vector<std::pair<std::string, std::size_t>> counted_{{"Image Captured Successfully", 0},
                                                               {"Sharing Done", 0},
                                                               {"View Scale", 0},
-                                                              {"nextLevel", 0}};
+                                                              {"nextLevel", 0},
+                                                              {"soundflag:=", 0}};
 };
 
 struct Counts {
     int aimedTaps = 0, taps = 0, drags = 0, multiTouches = 0, strayTouches = 0;
     int backKeys = 0, otherKeys = 0;
     int backgrounds = 0, surfaces = 0, surfaceChanges = 0;
-    int bannerReports = 0, callbacks = 0, idles = 0;
+    int bannerReports = 0, callbacks = 0, idles = 0, browses = 0;
     long long frames = 0;
     std::size_t mostTextures = 0;     // the texture cache's largest count between events
     std::size_t mostLiveInMenus = 0;  // the most textures alive while a menu screen runs alone
@@ -153,6 +154,8 @@ private:
     bool surfaceChanged();
     bool bannerReports();
     bool callbacks();
+    // Pages a level chooser on several times, and perhaps opens the level of the page reached.
+    bool browse();
     // A surface size; most often the one the application has.
     void pickSurfaceSize(int& width, int& height);
 
