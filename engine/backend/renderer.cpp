@@ -223,15 +223,12 @@ std::vector<SDL_Vertex> texelTriangles(const TexelToPixel& pixelOf,
             for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
                 const int i = columns[c], ie = columns[c + 1], j = rows[r], je = rows[r + 1];
                 if (ie <= i || je <= j) continue;
-                const SDL_FPoint p[4] = {pixelOf(i, j), pixelOf(ie, j), pixelOf(ie, je), pixelOf(i, je)};
-                float left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
-                for (const SDL_FPoint& q : p) {
-                    left = std::min(left, q.x);
-                    right = std::max(right, q.x);
-                    top = std::min(top, q.y);
-                    bottom = std::max(bottom, q.y);
-                }
-                if (right < 0 || bottom < 0 || left > targetW || top > targetH) continue;
+                const SDL_FPoint p[4] = {pixelOf(i, j), pixelOf(ie, j), pixelOf(ie, je),
+                                         pixelOf(i, je)};
+                const auto [left, right] = std::minmax({p[0].x, p[1].x, p[2].x, p[3].x});
+                const auto [top, bottom] = std::minmax({p[0].y, p[1].y, p[2].y, p[3].y});
+                if (right < 0 || bottom < 0 || left > float(targetW) || top > float(targetH))
+                    continue;
                 double u0, u1, v0, v1;
                 range(i, ie, texW, u0, u1);
                 range(j, je, texH, v0, v1);

@@ -48,11 +48,8 @@ GameSnapshot allFound() {
 }
 
 GameSnapshot completed() {
-    GameSnapshot s = playing();
+    GameSnapshot s = allFound();
     LevelSnapshot& level = s.levels[0];
-    level.states.fill(LevelScene::kFound);
-    level.plusLabels = 10;
-    level.score = 50;
     level.playState = LevelScene::kStopped;
     level.completed = true;
     level.reward = 15;

@@ -111,7 +111,7 @@ enum class Kind {
     AimedTap, Tap, Drag, MultiTouch, StrayTouch, BackKey, OtherKey,
     Background, Surface, Resize, Banner, Callbacks, Idle, Browse
 };
-const std::vector<double> kKindWeights = {44, 16, 8, 3, 2, 2, 1, 3, 2, 1, 5, 3, 2, 8};
+const std::vector<double> kKindWeights = {44, 16, 8, 3, 2, 2, 1, 3, 2, 1, 5, 3, 2, 14};
 
 }  // namespace
 

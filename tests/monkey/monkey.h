@@ -41,6 +41,9 @@ private:
 
 inline constexpr std::uint64_t kDefaultSeed = 20240613;
 inline constexpr int kDefaultEvents = 20000;
+// A run of this many events or more, of any seed, must reach every screen, each stage and the
+// last level of one (40 seeds of 6,000 events all did).
+inline constexpr int kCoverageEvents = 6000;
 
 // The command that replays the run of `seed` up to its event `events` − 1, each event printed.
 std::string replayCommand(std::uint64_t seed, int events);

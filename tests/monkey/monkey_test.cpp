@@ -88,7 +88,7 @@ TEST(Monkey, TheWholeGameKeepsItsInvariantsUnderRandomEvents) {
 
     ASSERT_TRUE(launched) << monkey.failure();
     EXPECT_TRUE(ok) << monkey.failure();
-    if (ok && options.events >= monkey::kDefaultEvents) {
+    if (ok && options.events >= monkey::kCoverageEvents) {
         // A run this long, of any seed, must have been everywhere, or it tests little.
         std::string missing;
         for (const std::string& what : coverage.missing()) missing += "\n  " + what;
