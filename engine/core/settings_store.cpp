@@ -203,7 +203,8 @@ void SettingsStore::keepAside(const std::string& path, const char* suffix, const
     // written over. A hard link takes the name only if it is free; where the file system has
     // none, a look and a rename do.
     for (int n = 1; n <= 1000; ++n) {
-        const std::string aside = path + suffix + (n == 1 ? "" : "." + std::to_string(n));
+        std::string aside = path + suffix;
+        if (n > 1) aside += '.' + std::to_string(n);
         bool moved = false;
         if (::link(path.c_str(), aside.c_str()) == 0) {
             moved = ::unlink(path.c_str()) == 0;

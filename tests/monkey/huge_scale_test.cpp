@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/backend/renderer.h"
+#include "engine/core/log.h"
 #include "engine/core/settings_store.h"
 #include "engine/director/director.h"
 #include "engine/scene/scene.h"
@@ -225,7 +226,7 @@ TEST_F(HugeScaleTest, EveryBannerReportDrawsTheScreensStretchedAboutTheEdgeThatS
                     }
                     ++checked;
                     if (!ok && wrong++ == 0)
-                        first = "(" + std::to_string(px) + ", " + std::to_string(py) + ")";
+                        first = engine::formatString("(%d, %d)", px, py);
                 }
             }
             EXPECT_LE(wrong, checked / 500) << "of " << checked << " pixels, first at " << first
