@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/ref.h"
 #include "engine/scene/label.h"
 #include "menus/main_menu.h"
 #include "menus/stage_choice.h"
@@ -39,6 +40,8 @@ TEST_F(LeavingTest, ALevelLeftJustBeforeItsCompletionNeitherCompletesNorPays) {
         SCOPED_TRACE(c.what);
         LevelScene* played = open(1);
         ASSERT_NE(played, nullptr);
+        // Looked at after its scene has gone.
+        const engine::RefPtr<LevelScene> kept(played);
         for (int i = 0; i + 1 < kHiddenObjectCount; ++i) ASSERT_TRUE(tapObject(played, i)) << i;
         runFrames(kFlightFrames + 60);
         ASSERT_EQ(played->nextMenu(), nullptr);

@@ -213,8 +213,9 @@ TEST_F(HugeScaleTest, EveryBannerReportDrawsTheScreensStretchedAboutTheEdgeThatS
                     };
                     // Beyond the scene: the cleared frame.
                     if (lo < 0 || hi >= 768) take(0x000000ff);
-                    const int from = std::max(0, int(std::floor(lo)) - 1);
-                    const int to = std::min(767, int(std::floor(hi)) + 1);
+                    // Clamped as doubles: squeezed, the rows reach far beyond an int.
+                    const int from = int(std::max(0.0, std::floor(lo) - 1));
+                    const int to = int(std::min(767.0, std::floor(hi) + 1));
                     for (int row = from; row <= to; ++row)
                         for (int dx = -1; dx <= 1; ++dx)
                             take(unscaled[std::size_t(row) * 1024 + std::size_t(px + dx)]);
