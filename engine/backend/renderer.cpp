@@ -155,15 +155,19 @@ void addOneTexelTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Ver
     addOneTexelTriangle(a, middle, c, texel, out, depth + 1);
 }
 
-// Where texels land: the pixel of texel coordinates (tu, tv), through a quad's transform.
+// Where texels land: the pixel of texel coordinates (tu, tv), through a quad's transform; in
+// double, since a stretched picture's far corners lie beyond what a float holds to the pixel.
+struct PixelPoint {
+    double x, y;
+};
 struct TexelToPixel {
     const AffineTransform& m;
     double w, h;  // the quad, in content points
     const SDL_Rect& src;
-    SDL_FPoint operator()(double tu, double tv) const {
+    PixelPoint operator()(double tu, double tv) const {
         const double cx = (tu - src.x) / src.w * w;
         const double cy = h - (tv - src.y) / src.h * h;  // content y up, texel rows down
-        return {float(m.a * cx + m.c * cy + m.tx), float(m.b * cx + m.d * cy + m.ty)};
+        return {m.a * cx + m.c * cy + m.tx, m.b * cx + m.d * cy + m.ty};
     }
 };
 
@@ -181,19 +185,20 @@ std::vector<SDL_Vertex> texelTriangles(const TexelToPixel& pixelOf,
         vLo = std::min(vLo, p.v * texH);
         vHi = std::max(vHi, p.v * texH);
     }
-    const int i0 = std::max(src.x, int(std::floor(uLo))), i1 = std::min(src.x + src.w, int(std::ceil(uHi)));
-    const int j0 = std::max(src.y, int(std::floor(vLo))), j1 = std::min(src.y + src.h, int(std::ceil(vHi)));
+    const int i0 = std::max(src.x, int(std::floor(uLo)));
+    const int i1 = std::min(src.x + src.w, int(std::ceil(uHi)));
+    const int j0 = std::max(src.y, int(std::floor(vLo)));
+    const int j1 = std::min(src.y + src.h, int(std::ceil(vHi)));
     std::vector<SDL_Vertex> out;
     if (i1 <= i0 || j1 <= j0) return out;
 
-    const SDL_FPoint origin = pixelOf(0, 0), acrossU = pixelOf(1, 0), acrossV = pixelOf(0, 1);
-    const double texelArea =
-        std::fabs(double(acrossU.x - origin.x) * (acrossV.y - origin.y) -
-                  double(acrossU.y - origin.y) * (acrossV.x - origin.x));
+    const PixelPoint origin = pixelOf(0, 0), acrossU = pixelOf(1, 0), acrossV = pixelOf(0, 1);
+    const double texelArea = std::fabs((acrossU.x - origin.x) * (acrossV.y - origin.y) -
+                                       (acrossU.y - origin.y) * (acrossV.x - origin.x));
     const double largestTexel = std::max(i1, j1);
     const double side = std::floor(std::sqrt(kMostAreaTimesTexel / (texelArea * largestTexel)));
-    auto vertex = [&tint](SDL_FPoint at, double u, double v) {
-        return SDL_Vertex{at, tint, SDL_FPoint{float(u), float(v)}};
+    auto vertex = [&tint](PixelPoint at, double u, double v) {
+        return SDL_Vertex{SDL_FPoint{float(at.x), float(at.y)}, tint, SDL_FPoint{float(u), float(v)}};
     };
 
     if (side >= 1) {
@@ -223,12 +228,11 @@ std::vector<SDL_Vertex> texelTriangles(const TexelToPixel& pixelOf,
             for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
                 const int i = columns[c], ie = columns[c + 1], j = rows[r], je = rows[r + 1];
                 if (ie <= i || je <= j) continue;
-                const SDL_FPoint p[4] = {pixelOf(i, j), pixelOf(ie, j), pixelOf(ie, je),
+                const PixelPoint p[4] = {pixelOf(i, j), pixelOf(ie, j), pixelOf(ie, je),
                                          pixelOf(i, je)};
                 const auto [left, right] = std::minmax({p[0].x, p[1].x, p[2].x, p[3].x});
                 const auto [top, bottom] = std::minmax({p[0].y, p[1].y, p[2].y, p[3].y});
-                if (right < 0 || bottom < 0 || left > float(targetW) || top > float(targetH))
-                    continue;
+                if (right < 0 || bottom < 0 || left > targetW || top > targetH) continue;
                 double u0, u1, v0, v1;
                 range(i, ie, texW, u0, u1);
                 range(j, je, texH, v0, v1);
@@ -244,14 +248,12 @@ std::vector<SDL_Vertex> texelTriangles(const TexelToPixel& pixelOf,
             const double u = (i + 0.5) / texW, v = (j + 0.5) / texH;
             std::vector<ClipVertex> cell;
             for (const auto& [tu, tv] : {std::pair{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) {
-                const SDL_FPoint at = pixelOf(tu, tv);
+                const PixelPoint at = pixelOf(tu, tv);
                 cell.push_back({at.x, at.y, u, v});
             }
             cell = clipToTarget(std::move(cell), targetW, targetH);
             for (std::size_t k = 1; k + 1 < cell.size(); ++k) {
-                auto at = [&](std::size_t index) {
-                    return SDL_FPoint{float(cell[index].x), float(cell[index].y)};
-                };
+                auto at = [&](std::size_t index) { return PixelPoint{cell[index].x, cell[index].y}; };
                 addOneTexelTriangle(vertex(at(0), u, v), vertex(at(k), u, v),
                                     vertex(at(k + 1), u, v), std::max(i + 1, j + 1), out);
             }
