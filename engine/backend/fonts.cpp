@@ -91,14 +91,15 @@ std::string drawsNothing(TTF_Font* font) {
     for (const char* c = "0123456789ABCabc"; *c; ++c)
         if (TTF_GlyphIsProvided32(font, Uint32(*c))) probe += *c;
     if (probe.empty()) return {};  // none of these: nothing to judge it by
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, probe.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, probe.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) return std::string("it cannot draw text: ") + TTF_GetError();
     bool ink = false;
     if (SDL_LockSurface(surface) == 0) {
         const SDL_PixelFormat* format = surface->format;
         for (int y = 0; y < surface->h && !ink; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                              y * surface->pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
             for (int x = 0; x < surface->w && !ink; ++x) ink = (row[x] & format->Amask) != 0;
         }
         SDL_UnlockSurface(surface);

@@ -93,8 +93,8 @@ struct Span {
 // target; a texel cut by an edge of the target gets a span of its own, clipped to it, since one
 // texel looks the same however far it is stretched. So no span reaches beyond the target, at
 // any scale.
-std::vector<Span> visibleSpans(double p0, double p1, double texelAt0, double texelsPerPixel,
-                               int t0, int t1, int targetSize) {
+std::vector<Span> visibleSpans(double p0, double p1, double texelAt0, double texelsPerPixel, int t0,
+                               int t1, int targetSize) {
     std::vector<Span> spans;
     const double q0 = std::max(p0, 0.0), q1 = std::min(p1, double(targetSize));
     if (!(q1 > q0) || texelsPerPixel == 0) return spans;
@@ -119,8 +119,7 @@ std::vector<Span> visibleSpans(double p0, double p1, double texelAt0, double tex
         const double b = std::clamp(pixelAt(cuts[i + 1]), q0, q1);
         // Rounded ends, so that neighbouring spans tile the pixels without a gap.
         const int from = int(std::lround(std::min(a, b))), to = int(std::lround(std::max(a, b)));
-        if (to > from)
-            spans.push_back({int(cuts[i]), int(cuts[i + 1] - cuts[i]), from, to - from});
+        if (to > from) spans.push_back({int(cuts[i]), int(cuts[i + 1] - cuts[i]), from, to - from});
     }
     return spans;
 }
@@ -198,7 +197,8 @@ std::vector<SDL_Vertex> texelTriangles(const TexelToPixel& pixelOf,
     const double largestTexel = std::max(i1, j1);
     const double side = std::floor(std::sqrt(kMostAreaTimesTexel / (texelArea * largestTexel)));
     auto vertex = [&tint](PixelPoint at, double u, double v) {
-        return SDL_Vertex{SDL_FPoint{float(at.x), float(at.y)}, tint, SDL_FPoint{float(u), float(v)}};
+        return SDL_Vertex{SDL_FPoint{float(at.x), float(at.y)}, tint,
+                          SDL_FPoint{float(u), float(v)}};
     };
 
     if (side >= 1) {
@@ -253,7 +253,9 @@ std::vector<SDL_Vertex> texelTriangles(const TexelToPixel& pixelOf,
             }
             cell = clipToTarget(std::move(cell), targetW, targetH);
             for (std::size_t k = 1; k + 1 < cell.size(); ++k) {
-                auto at = [&](std::size_t index) { return PixelPoint{cell[index].x, cell[index].y}; };
+                auto at = [&](std::size_t index) {
+                    return PixelPoint{cell[index].x, cell[index].y};
+                };
                 addOneTexelTriangle(vertex(at(0), u, v), vertex(at(k), u, v),
                                     vertex(at(k + 1), u, v), std::max(i + 1, j + 1), out);
             }
@@ -392,19 +394,18 @@ void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
                 visibleSpans(std::min(x0, x1), std::max(x0, x1), src.x - perPixelX * m.tx,
                              perPixelX, src.x, src.x + src.w, targetW);
             const std::vector<Span> rows =
-                visibleSpans(std::min(y0, y1), std::max(y0, y1),
-                             src.y + src.h - perPixelY * m.ty, perPixelY, src.y, src.y + src.h,
-                             targetH);
+                visibleSpans(std::min(y0, y1), std::max(y0, y1), src.y + src.h - perPixelY * m.ty,
+                             perPixelY, src.y, src.y + src.h, targetH);
             result = columns.empty() || rows.empty() ? -1 : 0;
             for (const Span& column : columns) {
                 for (const Span& row : rows) {
                     const SDL_Rect part{column.texel, row.texel, column.texels, row.texels};
                     const SDL_FRect onTarget{float(column.pixel), float(row.pixel),
                                              float(column.pixels), float(row.pixels)};
-                    const int drawn =
-                        flip == 0 ? SDL_RenderCopyF(renderer_, texture, &part, &onTarget)
-                                  : SDL_RenderCopyExF(renderer_, texture, &part, &onTarget, 0.0,
-                                                      nullptr, SDL_RendererFlip(flip));
+                    const int drawn = flip == 0
+                                          ? SDL_RenderCopyF(renderer_, texture, &part, &onTarget)
+                                          : SDL_RenderCopyExF(renderer_, texture, &part, &onTarget,
+                                                              0.0, nullptr, SDL_RendererFlip(flip));
                     if (drawn != 0) result = drawn;
                 }
             }
@@ -435,8 +436,8 @@ void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
         const std::vector<ClipVertex> visible =
             clipToTarget({std::begin(corners), std::end(corners)}, targetW, targetH);
         if (visible.size() < 3) return;
-        const std::vector<SDL_Vertex> triangles = texelTriangles(
-            TexelToPixel{m, w, h, src}, visible, texW, texH, tint, targetW, targetH);
+        const std::vector<SDL_Vertex> triangles =
+            texelTriangles(TexelToPixel{m, w, h, src}, visible, texW, texH, tint, targetW, targetH);
         if (triangles.empty()) return;
         result = SDL_RenderGeometry(renderer_, texture, triangles.data(), int(triangles.size()),
                                     nullptr, 0);

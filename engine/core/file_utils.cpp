@@ -86,11 +86,13 @@ std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& 
 
 bool FileUtils::isTemporaryOf(const std::string& name, const std::string& target, long* writer) {
     constexpr std::string_view kSuffix = ".tmp";
-    if (name.size() < target.size() + kSuffix.size() || name.compare(0, target.size(), target) != 0 ||
+    if (name.size() < target.size() + kSuffix.size() ||
+        name.compare(0, target.size(), target) != 0 ||
         name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
         return false;
     // "<target>.tmp", the one name of earlier versions, or "<target>.<pid>.<n>.tmp".
-    const std::string middle = name.substr(target.size(), name.size() - target.size() - kSuffix.size());
+    const std::string middle =
+        name.substr(target.size(), name.size() - target.size() - kSuffix.size());
     if (middle.empty()) {
         if (writer) *writer = 0;
         return true;
@@ -110,13 +112,15 @@ namespace {
 void removeStaleTemporaries(const std::string& path) {
     const std::filesystem::path target(path);
     std::error_code error;
-    std::filesystem::directory_iterator entries(target.parent_path().empty() ? "." : target.parent_path(), error);
+    std::filesystem::directory_iterator entries(
+        target.parent_path().empty() ? "." : target.parent_path(), error);
     if (error) return;
     const std::string name = target.filename().string();
     for (const auto& entry : entries) {
         long writer = 0;
         if (!FileUtils::isTemporaryOf(entry.path().filename().string(), name, &writer)) continue;
-        const bool gone = writer == 0 || (writer != long(::getpid()) && ::kill(pid_t(writer), 0) != 0 && errno == ESRCH);
+        const bool gone = writer == 0 || (writer != long(::getpid()) &&
+                                          ::kill(pid_t(writer), 0) != 0 && errno == ESRCH);
         if (gone) ::unlink(entry.path().c_str());
     }
 }
@@ -164,7 +168,9 @@ bool FileUtils::writeFileAtomically(const std::string& path, std::span<const std
     // The rename on disk too, as far as the folder lets itself be flushed; the new file is in
     // place whatever this says.
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (const int dir =
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }

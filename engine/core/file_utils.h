@@ -38,7 +38,8 @@ public:
                                     std::string* error = nullptr);
     // Whether `name` (a file name, no folder) is a temporary of writeFileAtomically for the file
     // named `target`, and the process that wrote it.
-    static bool isTemporaryOf(const std::string& name, const std::string& target, long* writer = nullptr);
+    static bool isTemporaryOf(const std::string& name, const std::string& target,
+                              long* writer = nullptr);
     static bool fileExists(const std::string& path);
 
 private:

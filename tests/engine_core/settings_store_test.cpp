@@ -47,7 +47,8 @@ TEST_F(SettingsStoreTest, ValuesOutliveARestart) {
     EXPECT_EQ(store().getIntegerForKey("plays"), -42);
     EXPECT_EQ(store().getStringForKey("name with spaces"), "line\nbreak % and ünïcode");
     // No temporary of the write is left beside the file.
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
         EXPECT_FALSE(FileUtils::isTemporaryOf(entry.path().filename().string(),
                                               std::filesystem::path(path).filename().string()))
             << entry.path();

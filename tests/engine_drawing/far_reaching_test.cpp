@@ -24,9 +24,11 @@ class FarReachingTest : public testsupport::HeadlessTest {};
 // Texel (x, y) is red x mod 256, green y mod 256, blue the high bits of both: unique up to
 // 4096 × 4096.
 SDL_Surface* indexSurface(int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        auto* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < width; ++x)
             row[x] = SDL_MapRGBA(surface->format, Uint8(x), Uint8(y),
                                  Uint8(((x >> 8) & 15) << 4 | ((y >> 8) & 15)), 255);
@@ -83,7 +85,8 @@ TEST_F(FarReachingTest, EveryPixelShowsTheTexelTheTransformPutsThere) {
              s.setRotation(-35);
          }},
         {"4096 x 3072, unscaled: far beyond every edge", 4096, 3072, [](Node&, Sprite&) {}},
-        {"4096 x 3072 scaled to the target", 4096, 3072, [](Node&, Sprite& s) { s.setScale(0.25f); }},
+        {"4096 x 3072 scaled to the target", 4096, 3072,
+         [](Node&, Sprite& s) { s.setScale(0.25f); }},
         {"4096 x 3072 grown twice, off centre", 4096, 3072,
          [](Node&, Sprite& s) {
              s.setScale(2.f);

@@ -71,7 +71,8 @@ TEST_F(RenderTextureTest, SavedPngHoldsTheDrawingTheRightWayUpWithAlpha) {
     EXPECT_GT(int((glass >> 8) & 0xff), 64);  // blue kept (premultiplied or not)
     EXPECT_EQ(png.at(512, 384), 0u) << "background not transparent";
     // No temporary of the write is left beside the file.
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
         EXPECT_FALSE(FileUtils::isTemporaryOf(entry.path().filename().string(),
                                               std::filesystem::path(path).filename().string()))
             << entry.path();

@@ -87,7 +87,8 @@ std::string installedArial() {
 
 // The HUD's labels show nothing.
 void expectBlankLabels(LevelScene* level) {
-    for (const engine::Label* label : {level->scoreLabel(), level->coinsLabel(), level->hintsLabel()}) {
+    for (const engine::Label* label :
+         {level->scoreLabel(), level->coinsLabel(), level->hintsLabel()}) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getContentSize().width, 0.f);
     }

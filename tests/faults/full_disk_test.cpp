@@ -34,16 +34,14 @@ namespace {
 // Splash, main menu, the settings panel's share, then a banner report (it stores
 // "Scale_Ratio").
 std::string shareScript(const std::string& banner, bool shot) {
-    std::string script =
-        "wait 0.5\n"
-        "tap 538 565\n"  // the splash's play
-        "wait 0.5\n"
-        "tap 80 148\n"  // the gear
-        "wait 1.2\n"
-        "tap 238 148\n"  // share
-        "wait 0.5\n"
-        "banner " + banner + "\n"
-        "wait 0.7\n";
+    std::string script = "wait 0.5\n"
+                         "tap 538 565\n"  // the splash's play
+                         "wait 0.5\n"
+                         "tap 80 148\n"  // the gear
+                         "wait 1.2\n"
+                         "tap 238 148\n"  // share
+                         "wait 0.5\n";
+    script += "banner " + banner + "\nwait 0.7\n";
     if (shot) script += "shot frame.png\n";
     return script + "quit\n";
 }
@@ -154,7 +152,8 @@ protected:
             std::size_t at = 0;
             while ((at = second.err.find(file, at)) != std::string::npos) {
                 const std::size_t begin = second.err.rfind('\n', at) + 1;
-                const std::string line = second.err.substr(begin, second.err.find('\n', at) - begin);
+                const std::string line =
+                    second.err.substr(begin, second.err.find('\n', at) - begin);
                 if (line.find(reason) != std::string::npos) return true;
                 ++at;
             }
@@ -182,8 +181,8 @@ TEST_F(FullDiskTest, OnAFullSmallFilesystemTheOldFilesStayWholeAndNothingIsShare
         GTEST_SKIP() << "not root, so no 256 KiB tmpfs can be mounted; the file size limit test "
                         "shows the same without one";
     if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a 256 KiB tmpfs on " << folder << ": "
-                     << std::strerror(errno) << "; the file size limit test shows the same";
+        GTEST_SKIP() << "cannot mount a 256 KiB tmpfs on " << folder << ": " << std::strerror(errno)
+                     << "; the file size limit test shows the same";
     mounted = true;
     writeTheOldFiles();
     if (HasFatalFailure()) return;

@@ -85,8 +85,7 @@ TEST_F(WritableFolderTest, ASecondCorruptFileIsKeptBesideTheFirstCopy) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string settings = folder + "settings.txt";
-    const std::string damaged[] = {"b Ad_Gravity_Bottom\n", "f Scale_Ratio one\n",
-                                   "i plays 12x\n"};
+    const std::string damaged[] = {"b Ad_Gravity_Bottom\n", "f Scale_Ratio one\n", "i plays 12x\n"};
     // Each run finds the file the run before left damaged, and flushes as the launch does.
     for (const std::string& text : damaged) {
         std::ofstream(settings, std::ios::binary) << text;
@@ -97,8 +96,10 @@ TEST_F(WritableFolderTest, ASecondCorruptFileIsKeptBesideTheFirstCopy) {
     EXPECT_EQ(readText(settings + ".corrupt"), damaged[0]);
     EXPECT_EQ(readText(settings + ".corrupt.2"), damaged[1]);
     EXPECT_EQ(readText(settings + ".corrupt.3"), damaged[2]);
-    EXPECT_EQ(logs.countDebug("is kept as '" + settings + ".corrupt.3'"), 1u) << linesAbout(settings);
-    EXPECT_EQ(*SettingsStore::parse(readText(settings)), (SettingsStore::Values{{"Scale_Ratio", 1.f}}));
+    EXPECT_EQ(logs.countDebug("is kept as '" + settings + ".corrupt.3'"), 1u)
+        << linesAbout(settings);
+    EXPECT_EQ(*SettingsStore::parse(readText(settings)),
+              (SettingsStore::Values{{"Scale_Ratio", 1.f}}));
 }
 
 TEST_F(WritableFolderTest, AnUnreadableFileIsSetAsideBeforeTheFirstWrite) {
@@ -143,7 +144,8 @@ TEST_F(WritableFolderTest, AnUnreadableFileIsSetAsideBeforeTheFirstWrite) {
     ::close(lines[1]);
     std::string said;
     char buffer[512];
-    for (ssize_t n; (n = ::read(lines[0], buffer, sizeof buffer)) > 0;) said.append(buffer, std::size_t(n));
+    for (ssize_t n; (n = ::read(lines[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, std::size_t(n));
     ::close(lines[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(game, &status, 0), game);
@@ -153,8 +155,10 @@ TEST_F(WritableFolderTest, AnUnreadableFileIsSetAsideBeforeTheFirstWrite) {
     // Root reads the copy whatever its mode.
     if (::geteuid() != 0) ::chmod((settings + ".unreadable").c_str(), 0600);
     EXPECT_EQ(readText(settings + ".unreadable"), earlier) << said;
-    EXPECT_NE(said.find("settings: '" + settings + "' cannot be read (Permission denied); starting "
-                        "empty, the file is kept as '" + settings + ".unreadable'"),
+    EXPECT_NE(said.find("settings: '" + settings +
+                        "' cannot be read (Permission denied); starting "
+                        "empty, the file is kept as '" +
+                        settings + ".unreadable'"),
               std::string::npos)
         << said;
     EXPECT_EQ(*SettingsStore::parse(readText(settings)),
@@ -171,8 +175,8 @@ TEST_F(WritableFolderTest, AFolderWhereTheSettingsFileBelongsIsNamedAndLeftAlone
     playPastTheDamage();
     if (HasFatalFailure()) return;
 
-    EXPECT_EQ(logs.countDebug("settings: '" + settings + "' is a folder, not a file; starting empty"),
-              1u)
+    EXPECT_EQ(
+        logs.countDebug("settings: '" + settings + "' is a folder, not a file; starting empty"), 1u)
         << linesAbout(settings);
     EXPECT_EQ(logs.countDebug("no file at"), 0u);
     // The launch's two flushes fail, each named.

@@ -34,7 +34,8 @@ protected:
         std::filesystem::create_directories(folder);
         path = folder + "settings.txt";
     }
-    static bool write(const std::string& to, const std::string& text, std::string* error = nullptr) {
+    static bool write(const std::string& to, const std::string& text,
+                      std::string* error = nullptr) {
         return FileUtils::writeFileAtomically(
             to, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
     }

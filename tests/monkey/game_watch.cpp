@@ -244,8 +244,8 @@ std::vector<std::string> checkInvariants(const GameSnapshot* previous, const Gam
         const LevelSnapshot* before = previous ? findLevel(*previous, level.id) : nullptr;
         if (before && !before->completed && level.completed) {
             if (level.leaving)
-                faults.push_back(formatString("level %d completed on its way out",
-                                              level.levelNumber));
+                faults.push_back(
+                    formatString("level %d completed on its way out", level.levelNumber));
             else
                 rewards += level.reward;
         }

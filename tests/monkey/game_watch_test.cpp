@@ -165,7 +165,8 @@ TEST(GameWatchInvariants, CatchTheFaultsAndPassTheLegalSteps) {
          "coin is 99999, expected 100014"},
         {"a restart: the new level's build sets the coins", playing,
          [](GameSnapshot& s) { s = restarting(); }, nullptr},
-        {"a restart after hints: 99999 again", [] {
+        {"a restart after hints: 99999 again",
+         [] {
              GameSnapshot s = playing();
              hint(s);
              return s;
@@ -193,8 +194,8 @@ TEST(GameWatchInvariants, CatchTheFaultsAndPassTheLegalSteps) {
              s.coin += 15;
          },
          "level 3 completed on its way out"},
-        {"the level left pays during the fade", restarting,
-         [](GameSnapshot& s) { s.coin += 15; }, "coin is 100014, expected 99999"},
+        {"the level left pays during the fade", restarting, [](GameSnapshot& s) { s.coin += 15; },
+         "coin is 100014, expected 99999"},
         {"a build that leaves the coins", allFound,
          [](GameSnapshot& s) {
              ++s.levelBuilds;

@@ -148,9 +148,9 @@ TEST_F(HugeScaleTest, EveryBannerReportDrawsTheScreensStretchedAboutTheEdgeThatS
     // The reports of the banner callback's table, text without digits and the far numbers that
     // once crashed the software renderer.
     const Report reports[] = {
-        {"90", false},     {"100", false},    {"0", false},      {"abc", false},
-        {"-50", false},    {"-50", true},     {"150", false},    {"210", false},
-        {"250", false},    {"250", true},     {"1000", false},   {"100000", false},
+        {"90", false},         {"100", false},    {"0", false},    {"abc", false},
+        {"-50", false},        {"-50", true},     {"150", false},  {"210", false},
+        {"250", false},        {"250", true},     {"1000", false}, {"100000", false},
         {"2147483647", false}, {"-100000", true},
     };
     struct Screen {
@@ -169,7 +169,8 @@ TEST_F(HugeScaleTest, EveryBannerReportDrawsTheScreensStretchedAboutTheEdgeThatS
             SCOPED_TRACE(std::string(screen.name) + ", banner report \"" + report.text + "\"" +
                          (report.bannerAtBottom ? " at the bottom" : ""));
             director->reset();
-            engine::SettingsStore::instance().setBoolForKey("Ad_Gravity_Bottom", report.bannerAtBottom);
+            engine::SettingsStore::instance().setBoolForKey("Ad_Gravity_Bottom",
+                                                            report.bannerAtBottom);
             engine::Scene* scene = screen.make();
             ASSERT_NE(scene, nullptr);
             director->runWithScene(scene);
@@ -207,8 +208,10 @@ TEST_F(HugeScaleTest, EveryBannerReportDrawsTheScreensStretchedAboutTheEdgeThatS
                     auto take = [&](std::uint32_t candidate) {
                         for (int channel = 0; channel < 3; ++channel) {
                             const int value = int((candidate >> (24 - 8 * channel)) & 0xff);
-                            least[std::size_t(channel)] = std::min(least[std::size_t(channel)], value);
-                            most[std::size_t(channel)] = std::max(most[std::size_t(channel)], value);
+                            least[std::size_t(channel)] =
+                                std::min(least[std::size_t(channel)], value);
+                            most[std::size_t(channel)] =
+                                std::max(most[std::size_t(channel)], value);
                         }
                     };
                     // Beyond the scene: the cleared frame.
@@ -226,12 +229,11 @@ TEST_F(HugeScaleTest, EveryBannerReportDrawsTheScreensStretchedAboutTheEdgeThatS
                              value <= most[std::size_t(channel)] + 2;
                     }
                     ++checked;
-                    if (!ok && wrong++ == 0)
-                        first = engine::formatString("(%d, %d)", px, py);
+                    if (!ok && wrong++ == 0) first = engine::formatString("(%d, %d)", px, py);
                 }
             }
             EXPECT_LE(wrong, checked / 500) << "of " << checked << " pixels, first at " << first
-                                << "; the scene's y scale is " << scene->getScaleY();
+                                            << "; the scene's y scale is " << scene->getScaleY();
         }
     }
     director->reset();

@@ -189,8 +189,7 @@ std::string Counts::describe() const {
         "  frames %lld (%.1f minutes of play); most textures cached %zu, alive on a menu %zu\n",
         aimedTaps, taps, drags, multiTouches, strayTouches, backKeys, otherKeys, backgrounds,
         surfaces, surfaceChanges, bannerReports, callbacks, idles, browses, frames,
-        double(frames) / 3600.0,
-        mostTextures, mostLiveInMenus);
+        double(frames) / 3600.0, mostTextures, mostLiveInMenus);
 }
 
 // --- Monkey -------------------------------------------------------------------------------
