@@ -150,6 +150,8 @@ TEST_F(WritableFolderTest, AnUnreadableFileIsSetAsideBeforeTheFirstWrite) {
     int status = 0;
     ASSERT_EQ(::waitpid(game, &status, 0), game);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "root here cannot become nobody (no setuid), and reads any file";
     EXPECT_EQ(WEXITSTATUS(status), 0) << said;
 
     // Root reads the copy whatever its mode.
