@@ -74,22 +74,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return options;
 }
 
-std::optional<std::string> readText(const std::string& path, std::string& error) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        error = "replay: cannot read " + path + ": a folder, not a script";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "replay: cannot read " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Runner {
 public:
     explicit Runner(Options options) : options_(std::move(options)) {}
@@ -404,7 +388,7 @@ int Runner::finish(int status) {
 int Runner::run() {
     if (!options_.replayFile.empty()) {
         std::string error;
-        const auto text = readText(options_.replayFile, error);
+        const auto text = runner::readReplayScript(options_.replayFile, error);
         auto commands = text ? runner::parseReplay(*text, error) : std::nullopt;
         if (!commands) {
             std::fprintf(stderr, "%s\n", error.c_str());

@@ -1,8 +1,12 @@
 #include "app/replay_script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace runner {
 
@@ -53,18 +57,41 @@ struct Parser {
                     std::to_string(args.size()) + " argument" + (args.size() == 1 ? "" : "s"));
     }
 
-    // A view pixel coordinate: a finite number, not negative.
+    // A view pixel coordinate: a finite number, not negative, checked as the float it is
+    // handed on as (1e300 is finite as a double and infinite as a float).
     bool coordinate(std::string_view word, float& out) {
         const auto value = number(word);
-        if (!value || *value < 0)
+        const float pixels = value ? static_cast<float>(*value) : 0.f;
+        if (!value || !std::isfinite(pixels) || pixels < 0)
             return fail("bad coordinate \"" + std::string(word) +
                         "\" (a number of view pixels, 0 or more)");
-        out = static_cast<float>(*value);
+        out = pixels;
         return true;
     }
 };
 
 }  // namespace
+
+std::optional<std::string> readReplayScript(const std::string& path, std::string& error) {
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        error = "replay: cannot read " + path + ": " + why;
+        return std::nullopt;
+    };
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) return fail("a folder, not a script");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(std::strerror(errno));
+    // Read to one byte past the limit, never more: a device such as /dev/zero has no end.
+    std::string text;
+    char buffer[1 << 16];
+    while (text.size() <= kLargestScript && in.read(buffer, sizeof buffer).gcount() > 0)
+        text.append(buffer, std::size_t(in.gcount()));
+    if (in.bad()) return fail(std::strerror(errno));
+    if (text.size() > kLargestScript)
+        return fail("larger than " + std::to_string(kLargestScript >> 20) +
+                    " MiB, so not a script");
+    return text;
+}
 
 std::optional<std::vector<ReplayCommand>> parseReplay(std::string_view script, std::string& error) {
     using Kind = ReplayCommand::Kind;

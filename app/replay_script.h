@@ -14,6 +14,7 @@
 //   share-done          the share sheet has finished
 //   shot FILE.png       saves the current frame
 //   quit                ends the run
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,12 @@ inline constexpr int kReplayFramesPerSecond = 60;
 // A wait longer than this is taken for a typing error.
 inline constexpr double kLongestWait = 3600.0;
 
+// A script larger than this is taken for a wrong file (a picture, a device that never ends).
+inline constexpr std::size_t kLargestScript = 16u << 20;
+
+// The text of the script at `path`, or nullopt and `error` as "replay: cannot read PATH: why"
+// (missing, a folder, larger than kLargestScript).
+std::optional<std::string> readReplayScript(const std::string& path, std::string& error);
 // The whole script, or nullopt and `error` as "replay: line N: what is wrong".
 std::optional<std::vector<ReplayCommand>> parseReplay(std::string_view script, std::string& error);
 

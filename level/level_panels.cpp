@@ -21,10 +21,6 @@ using engine::Vec2;
 // Where the pause panel goes once left; unlike the build's parking point, not on the grid.
 constexpr Vec2 kPausePanelAway{5000.f, 5000.f};
 
-void fadeTo(engine::Scene* scene) {
-    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(1.0f, scene));
-}
-
 }  // namespace
 
 void LevelScene::pausescreen() {
@@ -59,7 +55,7 @@ void LevelScene::leaveFromPause(bool home) {
     engine::log("OK");
     // A paused director runs no action, the fade included.
     resume();
-    fadeTo(home ? HelloWorld::scene() : scene(record_->levelNumber));
+    leaveTo(home ? HelloWorld::scene() : scene(record_->levelNumber), true);
     playEffectIfSoundOn(assets::common::confirm.file);
 }
 
@@ -69,10 +65,22 @@ void LevelScene::onKeyBackClicked() {
         return;
     }
     // Playing or completed alike: straight to the stage choice, no fade.
-    engine::Director::getInstance()->replaceScene(BounchScreen::scene());
+    leaveTo(BounchScreen::scene(), false);
+}
+
+void LevelScene::leaveTo(engine::Scene* next, bool fade) {
+    engine::Scene* replacement = next && fade ? engine::TransitionFade::create(1.0f, next) : next;
+    // Nothing to go to (its failure is logged where it failed): the level plays on.
+    if (!replacement) return;
+    leaving_ = true;
+    unschedule("checknextlevel");
+    // The half second between the check and the panel.
+    stopAllActions();
+    engine::Director::getInstance()->replaceScene(replacement);
 }
 
 void LevelScene::nextscreen() {
+    if (leaving_) return;
     namespace hud = assets::level;
     playState_ = kStopped;
     window_ = engine::Director::getInstance()->getWinSize();
@@ -146,18 +154,22 @@ void LevelScene::update(float) {
     unscheduleAllCallbacks();
 }
 
+// A level on its way out answers none of them.
 void LevelScene::restarton_method() {
+    if (leaving_) return;
     engine::consoleWrite("nextLevel");
-    fadeTo(scene(record_->levelNumber));
+    leaveTo(scene(record_->levelNumber), true);
 }
 
 void LevelScene::homeon_menthod() {
+    if (leaving_) return;
     engine::consoleWrite("nextLevel");
-    fadeTo(HelloWorld::scene());
+    leaveTo(HelloWorld::scene(), true);
 }
 
 void LevelScene::nexton_menthod() {
+    if (leaving_) return;
     engine::consoleWrite("nextLevel");
     if (record_->nextLevel == kNoNextLevel) return;
-    fadeTo(scene(record_->nextLevel));
+    leaveTo(scene(record_->nextLevel), true);
 }

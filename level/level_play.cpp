@@ -132,6 +132,7 @@ void LevelScene::hintshow() {
 }
 
 void LevelScene::checknextlevel() {
+    if (leaving_) return;
     // An object has landed when its move-to ends, exactly on its bar picture's height.
     for (int i = 0; i < kHiddenObjectCount; ++i)
         if (barPictures_[i]->getPositionY() != objects_[i]->getPositionY()) return;

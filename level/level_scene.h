@@ -119,11 +119,16 @@ private:
     void leavePause();
     // Leaving the level from the pause panel: true opens the main menu, false a new play.
     void leaveFromPause(bool home);
+    // Every way out: `next` replaces this level's scene, through a 1.0 s fade or at once. The
+    // fade shows this level for a second more, but from here on it neither completes nor pays:
+    // `next` is built, and a new level has set `coin` already.
+    void leaveTo(engine::Scene* next, bool fade);
     void updateScoreLabel();
     // Sound effects play only while sound is on.
 
     const LevelRecord* record_ = nullptr;
     bool nodeMissing_ = false;
+    bool leaving_ = false;
     float sx_ = 0.f, sy_ = 0.f;
     int pauseFlag_ = 0;
     engine::Size window_;

@@ -35,14 +35,15 @@ std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
     return *fonts;
 }
 
-// Names already reported, so that a label redrawn every frame does not flood the log.
+// Fonts already reported, by name and file (or name and resource root when no file is found),
+// so that a label redrawn every frame does not flood the log.
 std::set<std::string>& reported() {
     static auto* names = new std::set<std::string>;
     return *names;
 }
 
-void reportOnce(const std::string& name, const std::string& line) {
-    if (reported().insert(name).second) log("%s", line.c_str());
+void reportOnce(const std::string& key, const std::string& line) {
+    if (reported().insert(key).second) log("%s", line.c_str());
 }
 
 bool endsWith(const std::string& text, const char* suffix) {
@@ -82,6 +83,31 @@ std::string fontKey(const std::string& name) {
     return FileUtils::instance().getResourceRoot() + '\n' + name;
 }
 
+// A file cut short or damaged inside can open and yet draw every glyph as nothing, which would
+// leave each label blank without a word. So a font first draws the digits and letters it says
+// it has; no ink at all means it is unusable. The reason, or empty when it draws.
+std::string drawsNothing(TTF_Font* font) {
+    std::string probe;
+    for (const char* c = "0123456789ABCabc"; *c; ++c)
+        if (TTF_GlyphIsProvided32(font, Uint32(*c))) probe += *c;
+    if (probe.empty()) return {};  // none of these: nothing to judge it by
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(font, probe.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) return std::string("it cannot draw text: ") + TTF_GetError();
+    bool ink = false;
+    if (SDL_LockSurface(surface) == 0) {
+        const SDL_PixelFormat* format = surface->format;
+        for (int y = 0; y < surface->h && !ink; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w && !ink; ++x) ink = (row[x] & format->Amask) != 0;
+        }
+        SDL_UnlockSurface(surface);
+    }
+    SDL_FreeSurface(surface);
+    return ink ? std::string() : "its glyphs draw nothing; the file is damaged";
+}
+
 }  // namespace
 
 void prefetchFontFile(const std::string& name) {
@@ -98,22 +124,22 @@ std::string resolveFontFile(const std::string& name) {
     if (const auto it = lookups().find(key); it != lookups().end()) {
         file = it->second.get();
         lookups().erase(it);
-        if (file.empty()) reportOnce(name, "font: no installed font for '" + name + "'");
+        if (file.empty()) reportOnce(key, "font: no installed font for '" + name + "'");
     } else if (name.empty()) {
-        reportOnce(name, "font: no font name given");
+        reportOnce(key, "font: no font name given");
     } else if (endsWith(name, ".ttf") || endsWith(name, ".otf")) {
         // A file name is taken as a file: no family lookup would find a face of that name.
         const std::string path = FileUtils::instance().fullPathForFilename(name);
         if (FileUtils::fileExists(path))
             file = path;
         else
-            reportOnce(name, "font: no font file '" + name + "' (" + path + ")");
+            reportOnce(key, "font: no font file '" + name + "' (" + path + ")");
     } else if (const std::string local = FileUtils::instance().fullPathForFilename(name + ".ttf");
                FileUtils::fileExists(local)) {
         file = local;
     } else {
         file = fontconfigMatch(name);
-        if (file.empty()) reportOnce(name, "font: no installed font for '" + name + "'");
+        if (file.empty()) reportOnce(key, "font: no installed font for '" + name + "'");
     }
     resolved()[key] = file;
     return file;
@@ -125,13 +151,19 @@ TTF_Font* openFont(const std::string& name, int pointSize) {
     if (pointSize < 1) pointSize = 1;
     const auto key = std::make_pair(file, pointSize);
     if (const auto it = openFonts().find(key); it != openFonts().end()) return it->second;
+    const std::string reportKey = name + '\n' + file;
     if (!TTF_WasInit()) {
-        reportOnce(name, "font: cannot open '" + name + "': SDL_ttf is not started");
+        reportOnce(reportKey, "font: cannot open '" + name + "': SDL_ttf is not started");
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(file.c_str(), pointSize);
-    if (!font)
-        reportOnce(name, "font: cannot open '" + name + "' (" + file + "): " + TTF_GetError());
+    if (!font) {
+        reportOnce(reportKey, "font: cannot open '" + name + "' (" + file + "): " + TTF_GetError());
+    } else if (const std::string fault = drawsNothing(font); !fault.empty()) {
+        reportOnce(reportKey, "font: cannot draw with '" + name + "' (" + file + "): " + fault);
+        TTF_CloseFont(font);
+        font = nullptr;
+    }
     // A failure is kept too, as null, so it is not tried again every frame.
     openFonts()[key] = font;
     return font;

@@ -2,16 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
+
+#include "engine/core/file_utils.h"
 
 namespace engine {
 
@@ -116,31 +117,60 @@ bool peekPng(const std::string& path, int& width, int& height, std::uint32_t& fo
     return true;
 }
 
-bool savePngAtomically(SDL_Surface* surface, const std::string& path, std::string* error) {
+namespace {
+
+// An SDL stream that appends what is written to a vector.
+std::size_t SDLCALL appendToVector(SDL_RWops* stream, const void* data, std::size_t size,
+                                   std::size_t count) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(stream->hidden.unknown.data1);
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    try {
+        bytes->insert(bytes->end(), from, from + size * count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return count;
+}
+Sint64 SDLCALL noSize(SDL_RWops*) { return -1; }
+Sint64 SDLCALL noSeek(SDL_RWops*, Sint64, int) { return -1; }
+std::size_t SDLCALL noRead(SDL_RWops*, void*, std::size_t, std::size_t) { return 0; }
+int SDLCALL noClose(SDL_RWops*) { return 0; }
+
+}  // namespace
+
+bool encodePng(SDL_Surface* surface, std::vector<std::uint8_t>& png, std::string* error) {
+    png.clear();
     if (!surface) {
         setError(error, "no picture to save");
         return false;
     }
-    const std::string temporary = path + ".tmp";
-    std::unique_lock lock(decoding());
-    const int saved = IMG_SavePNG(surface, temporary.c_str());
-    lock.unlock();
-    if (saved != 0) {
-        setError(error, std::string("cannot write '") + temporary + "': " + IMG_GetError());
-        std::remove(temporary.c_str());
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) {
+        setError(error, std::string("no stream to encode into: ") + SDL_GetError());
         return false;
     }
-    // On disk before the rename, so a crash leaves the old picture or the whole new one.
-    if (const int fd = ::open(temporary.c_str(), O_RDONLY); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        setError(error, std::string("cannot rename '") + temporary + "': " + std::strerror(errno));
-        std::remove(temporary.c_str());
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = noSize;
+    stream->seek = noSeek;
+    stream->read = noRead;
+    stream->write = appendToVector;
+    stream->close = noClose;
+    stream->hidden.unknown.data1 = &png;
+    std::unique_lock lock(decoding());
+    const int encoded = IMG_SavePNG_RW(surface, stream, 0);
+    lock.unlock();
+    SDL_FreeRW(stream);
+    if (encoded != 0 || png.empty()) {
+        setError(error, std::string("cannot encode the picture as PNG: ") + IMG_GetError());
+        png.clear();
         return false;
     }
     return true;
+}
+
+bool savePngAtomically(SDL_Surface* surface, const std::string& path, std::string* error) {
+    std::vector<std::uint8_t> png;
+    return encodePng(surface, png, error) && FileUtils::writeFileAtomically(path, png, error);
 }
 
 }  // namespace engine

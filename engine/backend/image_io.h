@@ -22,7 +22,10 @@ std::uint32_t uploadFormatOf(std::uint32_t format, const std::vector<std::uint32
 // header alone; false for any other file. The drawing thread can then make a picture's texture
 // while a worker still decodes it.
 bool peekPng(const std::string& path, int& width, int& height, std::uint32_t& format);
-// Writes through a temporary file renamed over `path`.
+// The picture as a PNG file's bytes, its alpha channel kept.
+bool encodePng(SDL_Surface* surface, std::vector<std::uint8_t>& png, std::string* error);
+// Encodes in memory, then writes through FileUtils::writeFileAtomically: the old file stays
+// whole unless the new one is all on disk, and `error` names the file and the reason.
 bool savePngAtomically(SDL_Surface* surface, const std::string& path, std::string* error);
 
 }  // namespace engine

@@ -41,8 +41,8 @@ AffineTransform toPixels(const AffineTransform& toWorld, Size design, int target
 
 // SDL's software renderer scales a quad that crosses the target's edge through a surface of the
 // quad's full size, and keeps its corners in ints. A scene stretched by a huge banner number
-// would ask it for gigabytes, or overflow; so a quad that reaches far beyond the target is
-// clipped to it here first.
+// would ask it for gigabytes, or overflow; so a quad that reaches far beyond the target is cut
+// down to its visible part here first.
 struct ClipVertex {
     double x, y, u, v;
 };
@@ -81,6 +81,190 @@ std::vector<ClipVertex> clipToTarget(std::vector<ClipVertex> polygon, int target
         polygon.swap(kept);
     }
     return polygon;
+}
+
+// One stretch of an unturned quad along one axis: texels [texel, texel + texels) drawn over the
+// target's pixels [pixel, pixel + pixels).
+struct Span {
+    int texel, texels;
+    int pixel, pixels;
+};
+
+// The visible part of one axis of an unturned quad, cut at the texels that the target's edges
+// cross. Texel coordinate t(p) = texelAt0 + texelsPerPixel · p at pixel p; the quad covers
+// pixels [p0, p1) and shows texels [t0, t1). Whole texels go in one span, which lies inside the
+// target; a texel cut by an edge of the target gets a span of its own, clipped to it, since one
+// texel looks the same however far it is stretched. So no span reaches beyond the target, at
+// any scale.
+std::vector<Span> visibleSpans(double p0, double p1, double texelAt0, double texelsPerPixel, int t0,
+                               int t1, int targetSize) {
+    std::vector<Span> spans;
+    const double q0 = std::max(p0, 0.0), q1 = std::min(p1, double(targetSize));
+    if (!(q1 > q0) || texelsPerPixel == 0) return spans;
+    auto texelAt = [&](double p) { return texelAt0 + texelsPerPixel * p; };
+    auto pixelAt = [&](double t) { return (t - texelAt0) / texelsPerPixel; };
+    // Clamped: rounding must not bring in a texel beside the source rectangle.
+    const double lo = std::clamp(std::min(texelAt(q0), texelAt(q1)), double(t0), double(t1));
+    const double hi = std::clamp(std::max(texelAt(q0), texelAt(q1)), double(t0), double(t1));
+    double first = std::floor(lo), last = std::ceil(hi);
+    if (last <= first) {  // a stretch so large that both ends fall on one texel boundary
+        first = std::min(first, double(t1 - 1));
+        last = first + 1;
+    }
+    const double wholeFrom = std::ceil(lo), wholeTo = std::floor(hi);
+    std::vector<double> cuts;  // texel boundaries, ascending
+    cuts.push_back(first);
+    if (wholeFrom > first && wholeFrom < last) cuts.push_back(wholeFrom);
+    if (wholeTo > cuts.back() && wholeTo < last) cuts.push_back(wholeTo);
+    cuts.push_back(last);
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const double a = std::clamp(pixelAt(cuts[i]), q0, q1);
+        const double b = std::clamp(pixelAt(cuts[i + 1]), q0, q1);
+        // Rounded ends, so that neighbouring spans tile the pixels without a gap.
+        const int from = int(std::lround(std::min(a, b))), to = int(std::lround(std::max(a, b)));
+        if (to > from) spans.push_back({int(cuts[i]), int(cuts[i + 1] - cuts[i]), from, to - from});
+    }
+    return spans;
+}
+
+// SDL 2.26's software geometry has two traps. It works in ints: past about 2^29 for a
+// triangle's doubled area in pixels times its largest texel coordinate, it reads outside the
+// texture and crashes (a full-screen picture on a full-screen triangle is past it). And it reads
+// texture coordinates as whole texels, and spreads a triangle's texels lo to hi over it as if hi
+// were the last texel shown, not the edge after it: the picture comes out a texel short and
+// shifted. Triangles are therefore kept well below the first, and given texel coordinates that
+// make the second come out right: whole texels, one further on the high side (see
+// texelTriangles), or all three corners on one texel's middle.
+constexpr double kMostAreaTimesTexel = double(1 << 28);
+
+double doubledArea(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    return std::fabs(double(b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                     double(b.position.y - a.position.y) * (c.position.x - a.position.x));
+}
+
+// A triangle of one texel, halved until it is small enough; its corners all sample the same
+// texel, so the halves show exactly what the whole would.
+void addOneTexelTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                         double texel, std::vector<SDL_Vertex>& out, int depth = 0) {
+    if (doubledArea(a, b, c) * texel < kMostAreaTimesTexel || depth > 60) {
+        out.insert(out.end(), {a, b, c});
+        return;
+    }
+    const SDL_Vertex middle{
+        SDL_FPoint{(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2}, a.color,
+        a.tex_coord};
+    addOneTexelTriangle(middle, b, c, texel, out, depth + 1);
+    addOneTexelTriangle(a, middle, c, texel, out, depth + 1);
+}
+
+// Where texels land: the pixel of texel coordinates (tu, tv), through a quad's transform; in
+// double, since a stretched picture's far corners lie beyond what a float holds to the pixel.
+struct PixelPoint {
+    double x, y;
+};
+struct TexelToPixel {
+    const AffineTransform& m;
+    double w, h;  // the quad, in content points
+    const SDL_Rect& src;
+    PixelPoint operator()(double tu, double tv) const {
+        const double cx = (tu - src.x) / src.w * w;
+        const double cy = h - (tv - src.y) / src.h * h;  // content y up, texel rows down
+        return {m.a * cx + m.c * cy + m.tx, m.b * cx + m.d * cy + m.ty};
+    }
+};
+
+// Triangles that draw the texels under `visible` (the quad's part on the target): tiles of
+// whole texels as large as the traps allow, or, when even one texel is too large a triangle (a
+// picture stretched hundreds of times), each visible texel's part on the target on its own.
+std::vector<SDL_Vertex> texelTriangles(const TexelToPixel& pixelOf,
+                                       const std::vector<ClipVertex>& visible, int texW, int texH,
+                                       SDL_Color tint, int targetW, int targetH) {
+    const SDL_Rect& src = pixelOf.src;
+    double uLo = 1e300, uHi = -1e300, vLo = 1e300, vHi = -1e300;
+    for (const ClipVertex& p : visible) {
+        uLo = std::min(uLo, p.u * texW);
+        uHi = std::max(uHi, p.u * texW);
+        vLo = std::min(vLo, p.v * texH);
+        vHi = std::max(vHi, p.v * texH);
+    }
+    const int i0 = std::max(src.x, int(std::floor(uLo)));
+    const int i1 = std::min(src.x + src.w, int(std::ceil(uHi)));
+    const int j0 = std::max(src.y, int(std::floor(vLo)));
+    const int j1 = std::min(src.y + src.h, int(std::ceil(vHi)));
+    std::vector<SDL_Vertex> out;
+    if (i1 <= i0 || j1 <= j0) return out;
+
+    const PixelPoint origin = pixelOf(0, 0), acrossU = pixelOf(1, 0), acrossV = pixelOf(0, 1);
+    const double texelArea = std::fabs((acrossU.x - origin.x) * (acrossV.y - origin.y) -
+                                       (acrossU.y - origin.y) * (acrossV.x - origin.x));
+    const double largestTexel = std::max(i1, j1);
+    const double side = std::floor(std::sqrt(kMostAreaTimesTexel / (texelArea * largestTexel)));
+    auto vertex = [&tint](PixelPoint at, double u, double v) {
+        return SDL_Vertex{SDL_FPoint{float(at.x), float(at.y)}, tint,
+                          SDL_FPoint{float(u), float(v)}};
+    };
+
+    if (side >= 1) {
+        const int n = int(std::min(side, double(1 << 20)));
+        // A tile of texels [a, b) is given a to b + 1. That takes b + 1 to be inside the texture,
+        // so the texture's last column and row come in tiles of their own, one texel across,
+        // given that texel's middle.
+        auto cuts = [n](int from, int to, int size) {
+            std::vector<int> at;
+            for (int k = from; k < std::min(to, size - 1); k += n) at.push_back(k);
+            at.push_back(std::min(to, size - 1));
+            if (to == size) at.push_back(size);
+            return at;
+        };
+        // As float, with a hair's margin so that a whole texel never reads as the one before.
+        auto coordinate = [](int k, int size) { return (k + 1.0 / 64) / size; };
+        auto range = [&](int a, int b, int size, double& low, double& high) {
+            if (b == size) {
+                low = high = (a + 0.5) / size;  // the last texel, one across
+            } else {
+                low = coordinate(a, size);
+                high = b + 1 == size ? 1.0 : coordinate(b + 1, size);
+            }
+        };
+        const std::vector<int> columns = cuts(i0, i1, texW), rows = cuts(j0, j1, texH);
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+            for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+                const int i = columns[c], ie = columns[c + 1], j = rows[r], je = rows[r + 1];
+                if (ie <= i || je <= j) continue;
+                const PixelPoint p[4] = {pixelOf(i, j), pixelOf(ie, j), pixelOf(ie, je),
+                                         pixelOf(i, je)};
+                const auto [left, right] = std::minmax({p[0].x, p[1].x, p[2].x, p[3].x});
+                const auto [top, bottom] = std::minmax({p[0].y, p[1].y, p[2].y, p[3].y});
+                if (right < 0 || bottom < 0 || left > targetW || top > targetH) continue;
+                double u0, u1, v0, v1;
+                range(i, ie, texW, u0, u1);
+                range(j, je, texH, v0, v1);
+                const SDL_Vertex a = vertex(p[0], u0, v0), b = vertex(p[1], u1, v0),
+                                 c2 = vertex(p[2], u1, v1), d = vertex(p[3], u0, v1);
+                out.insert(out.end(), {a, b, c2, a, c2, d});
+            }
+        }
+        return out;
+    }
+    for (int j = j0; j < j1; ++j) {
+        for (int i = i0; i < i1; ++i) {
+            const double u = (i + 0.5) / texW, v = (j + 0.5) / texH;
+            std::vector<ClipVertex> cell;
+            for (const auto& [tu, tv] : {std::pair{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) {
+                const PixelPoint at = pixelOf(tu, tv);
+                cell.push_back({at.x, at.y, u, v});
+            }
+            cell = clipToTarget(std::move(cell), targetW, targetH);
+            for (std::size_t k = 1; k + 1 < cell.size(); ++k) {
+                auto at = [&](std::size_t index) {
+                    return PixelPoint{cell[index].x, cell[index].y};
+                };
+                addOneTexelTriangle(vertex(at(0), u, v), vertex(at(k), u, v),
+                                    vertex(at(k + 1), u, v), std::max(i + 1, j + 1), out);
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -195,34 +379,49 @@ void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
     const ClipVertex corners[4] = {corner(0, h, u0, v0), corner(w, h, u1, v0), corner(w, 0, u1, v1),
                                    corner(0, 0, u0, v1)};
     const int targetW = outputWidth(), targetH = outputHeight();
+    const bool far = reachesFarBeyond(corners, targetW, targetH);
+    // Geometry ignores the texture's colour and alpha mods, so they go into the vertices.
+    const SDL_Color tint{color.r, color.g, color.b, opacity};
 
     int result;
-    if (reachesFarBeyond(corners, targetW, targetH)) {
-        const std::vector<ClipVertex> visible =
-            clipToTarget({std::begin(corners), std::end(corners)}, targetW, targetH);
-        if (visible.size() < 3) return;
-        // Geometry ignores the texture's colour and alpha mods, so they go into the vertices.
-        const SDL_Color tint{color.r, color.g, color.b, opacity};
-        std::vector<SDL_Vertex> vertices;
-        for (const ClipVertex& p : visible)
-            vertices.push_back(
-                {SDL_FPoint{float(p.x), float(p.y)}, tint, SDL_FPoint{float(p.u), float(p.v)}});
-        std::vector<int> indices;
-        for (int i = 1; i + 1 < int(visible.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
-        result = SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()),
-                                    indices.data(), int(indices.size()));
-    } else if (m.b == 0.f && m.c == 0.f) {
+    if (m.b == 0.f && m.c == 0.f) {
         // Axis-aligned. Content y up means pixel y down, so an upright picture has m.d < 0.
         const float x0 = m.tx, x1 = m.tx + m.a * w;
         const float y0 = m.ty, y1 = m.ty + m.d * h;
-        const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
         const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d > 0 ? SDL_FLIP_VERTICAL : 0);
-        if (flip == 0)
-            result = SDL_RenderCopyF(renderer_, texture, &src, &dst);
-        else
-            result = SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr,
-                                       SDL_RendererFlip(flip));
-    } else if (std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * col1Len * col2Len) {
+        if (far) {
+            // Texel x grows with pixel x, texel y against content y (its top row is v0).
+            const double perPixelX = double(src.w) / (double(m.a) * w);
+            const double perPixelY = -double(src.h) / (double(m.d) * h);
+            const std::vector<Span> columns =
+                visibleSpans(std::min(x0, x1), std::max(x0, x1), src.x - perPixelX * m.tx,
+                             perPixelX, src.x, src.x + src.w, targetW);
+            const std::vector<Span> rows =
+                visibleSpans(std::min(y0, y1), std::max(y0, y1), src.y + src.h - perPixelY * m.ty,
+                             perPixelY, src.y, src.y + src.h, targetH);
+            result = columns.empty() || rows.empty() ? -1 : 0;
+            for (const Span& column : columns) {
+                for (const Span& row : rows) {
+                    const SDL_Rect part{column.texel, row.texel, column.texels, row.texels};
+                    const SDL_FRect onTarget{float(column.pixel), float(row.pixel),
+                                             float(column.pixels), float(row.pixels)};
+                    const int drawn = flip == 0
+                                          ? SDL_RenderCopyF(renderer_, texture, &part, &onTarget)
+                                          : SDL_RenderCopyExF(renderer_, texture, &part, &onTarget,
+                                                              0.0, nullptr, SDL_RendererFlip(flip));
+                    if (drawn != 0) result = drawn;
+                }
+            }
+        } else {
+            const SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0),
+                                std::fabs(y1 - y0)};
+            if (flip == 0)
+                result = SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            else
+                result = SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr,
+                                           SDL_RendererFlip(flip));
+        }
+    } else if (!far && std::fabs(m.a * m.c + m.b * m.d) <= 1e-4f * col1Len * col2Len) {
         // Orthogonal columns (a turn of a plainly scaled quad): a turned rectangle about its
         // centre. Columns of any lengths qualify, since the scale is applied before the turn.
         const Vec2 centre = m.apply(Vec2(w / 2, h / 2));
@@ -235,19 +434,16 @@ void Renderer::drawTexture(SDL_Texture* texture, const Rect& source, Size size,
         result = SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr,
                                    mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     } else {
-        // Sheared (non-uniform scale above a turn): two textured triangles. Geometry ignores the
-        // texture's colour and alpha mods, so they go into the vertices.
-        const SDL_Color tint{color.r, color.g, color.b, opacity};
-        auto vertex = [&](float x, float y, float u, float v) {
-            const Vec2 p = m.apply(Vec2(x, y));
-            return SDL_Vertex{SDL_FPoint{p.x, p.y}, tint, SDL_FPoint{u, v}};
-        };
-        // Content y = h is the top row of the source rectangle.
-        const SDL_Vertex vertices[4] = {
-            vertex(0, h, float(u0), float(v0)), vertex(w, h, float(u1), float(v0)),
-            vertex(w, 0, float(u1), float(v1)), vertex(0, 0, float(u0), float(v1))};
-        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        result = SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+        // Sheared (non-uniform scale above a turn), or turned and reaching far beyond: textured
+        // triangles over the part on the target, in a form SDL's software path draws exactly.
+        const std::vector<ClipVertex> visible =
+            clipToTarget({std::begin(corners), std::end(corners)}, targetW, targetH);
+        if (visible.size() < 3) return;
+        const std::vector<SDL_Vertex> triangles =
+            texelTriangles(TexelToPixel{m, w, h, src}, visible, texW, texH, tint, targetW, targetH);
+        if (triangles.empty()) return;
+        result = SDL_RenderGeometry(renderer_, texture, triangles.data(), int(triangles.size()),
+                                    nullptr, 0);
     }
     if (result == 0) ++drawCalls_;
 }

@@ -27,10 +27,19 @@ public:
 
     static std::optional<std::vector<std::uint8_t>> readFile(const std::string& path,
                                                             std::string* error = nullptr);
-    // Writes a sibling temporary file, flushes it to disk and renames it over `path`, so that a
-    // reader sees either the old file or the whole new one.
+    // Writes `data` to a temporary file beside `path`, flushes it to disk and renames it over
+    // `path`, so that a reader sees either the old file or the whole new one. Every step is
+    // checked: on any failure (a full disk, a short write) the old file stays as it was, the
+    // temporary is removed, and `error` names the file and the reason. The temporary's name is
+    // this process's and this write's own ("<path>.<pid>.<n>.tmp"), so that two games sharing
+    // the folder never write into each other's; temporaries that killed writers left beside
+    // `path` are removed on the way.
     static bool writeFileAtomically(const std::string& path, std::span<const std::uint8_t> data,
                                     std::string* error = nullptr);
+    // Whether `name` (a file name, no folder) is a temporary of writeFileAtomically for the file
+    // named `target`, and the process that wrote it.
+    static bool isTemporaryOf(const std::string& name, const std::string& target,
+                              long* writer = nullptr);
     static bool fileExists(const std::string& path);
 
 private:

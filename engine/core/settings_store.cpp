@@ -8,6 +8,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
 
@@ -151,6 +154,7 @@ void SettingsStore::setFilePath(std::string path) {
     path_ = std::move(path);
     values_.clear();
     loaded_ = false;
+    keepOff_ = false;
 }
 
 std::string SettingsStore::getFilePath() {
@@ -163,27 +167,64 @@ void SettingsStore::load() {
     loaded_ = true;
     values_.clear();
     const std::string path = getFilePath();
-    if (!FileUtils::fileExists(path)) {
-        log("settings: no file at '%s' yet; starting empty", path.c_str());
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            log("settings: no file at '%s' yet; starting empty", path.c_str());
+        else
+            log("settings: cannot look for '%s' (%s); starting empty", path.c_str(),
+                std::strerror(errno));
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // Left where it is: it is not ours to move, and no write can replace it.
+        log("settings: '%s' is %s, not a file; starting empty", path.c_str(),
+            S_ISDIR(info.st_mode) ? "a folder" : "something else");
         return;
     }
     std::string readError;
     const auto data = FileUtils::readFile(path, &readError);
     if (!data) {
-        log("settings: cannot read '%s' (%s); starting empty", path.c_str(), readError.c_str());
+        keepAside(path, ".unreadable", "cannot be read (" + readError + ")");
         return;
     }
     std::string parseError;
     auto parsed = parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
                         &parseError);
     if (!parsed) {
-        const std::string aside = path + ".corrupt";
-        std::rename(path.c_str(), aside.c_str());
-        log("settings: '%s' is corrupt (%s); starting empty, the file is kept as '%s'",
-            path.c_str(), parseError.c_str(), aside.c_str());
+        keepAside(path, ".corrupt", "is corrupt (" + parseError + ")");
         return;
     }
     values_ = std::move(*parsed);
+}
+
+void SettingsStore::keepAside(const std::string& path, const char* suffix, const std::string& why) {
+    // The first free name of path + suffix, + suffix + ".2", ".3"…: an earlier copy is never
+    // written over. A hard link takes the name only if it is free; where the file system has
+    // none, a look and a rename do.
+    for (int n = 1; n <= 1000; ++n) {
+        std::string aside = path + suffix;
+        if (n > 1) aside += '.' + std::to_string(n);
+        bool moved = false;
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            moved = ::unlink(path.c_str()) == 0;
+        } else if (errno == EEXIST) {
+            continue;
+        } else {
+            struct stat taken {};
+            if (::lstat(aside.c_str(), &taken) == 0) continue;
+            moved = ::rename(path.c_str(), aside.c_str()) == 0;
+        }
+        if (!moved) break;
+        log("settings: '%s' %s; starting empty, the file is kept as '%s'", path.c_str(),
+            why.c_str(), aside.c_str());
+        return;
+    }
+    // Its values are lost to this run, but must not be to the next: nothing is written over it.
+    keepOff_ = true;
+    log("settings: '%s' %s and cannot be set aside (%s); starting empty, and the file is left "
+        "as it is",
+        path.c_str(), why.c_str(), std::strerror(errno));
 }
 
 const SettingsStore::Value* SettingsStore::find(const char* key) {
@@ -227,6 +268,10 @@ void SettingsStore::setStringForKey(const char* key, const std::string& value) {
 bool SettingsStore::flush() {
     load();
     const std::string path = getFilePath();
+    if (keepOff_) {
+        log("settings: not writing '%s': it holds values this run could not read", path.c_str());
+        return false;
+    }
     const std::string text = serialize(values_);
     std::string error;
     if (!FileUtils::writeFileAtomically(

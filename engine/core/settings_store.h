@@ -5,7 +5,10 @@
 //     <type> <key> <value>
 // with type one of b, i, f, s; key and string value percent-encoded (no spaces, no line ends).
 // A missing file starts empty; a corrupt one starts empty too, with one log line naming the
-// file and the first bad line, and is kept aside as "settings.txt.corrupt" so nothing is lost.
+// file and the first bad line, and is kept aside as "settings.txt.corrupt" so nothing is lost
+// (a later one as "settings.txt.corrupt.2", and so on: no copy is written over). One that
+// cannot be read is kept aside alike, as "settings.txt.unreadable"; one that cannot be moved
+// aside is never written over.
 #include <map>
 #include <optional>
 #include <string>
@@ -44,11 +47,15 @@ public:
 
 private:
     void load();
+    // Moves the file at `path` aside under a free name, with one log line saying `why`; when it
+    // cannot, keeps flush() off it.
+    void keepAside(const std::string& path, const char* suffix, const std::string& why);
     const Value* find(const char* key);
 
     Values values_;
     std::string path_;
     bool loaded_ = false;
+    bool keepOff_ = false;  // the file holds values that could not be read, nor moved aside
 };
 
 }  // namespace engine

@@ -46,7 +46,12 @@ TEST_F(SettingsStoreTest, ValuesOutliveARestart) {
     EXPECT_TRUE(store().getBoolForKey("Ad_Gravity_Bottom"));
     EXPECT_EQ(store().getIntegerForKey("plays"), -42);
     EXPECT_EQ(store().getStringForKey("name with spaces"), "line\nbreak % and ünïcode");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    // No temporary of the write is left beside the file.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        EXPECT_FALSE(FileUtils::isTemporaryOf(entry.path().filename().string(),
+                                              std::filesystem::path(path).filename().string()))
+            << entry.path();
 }
 
 TEST_F(SettingsStoreTest, MissingKeysAndWrongTypesGiveTheDefault) {

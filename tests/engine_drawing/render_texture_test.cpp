@@ -70,7 +70,12 @@ TEST_F(RenderTextureTest, SavedPngHoldsTheDrawingTheRightWayUpWithAlpha) {
     EXPECT_NEAR(int(glass & 0xff), 128, 2) << std::hex << glass;
     EXPECT_GT(int((glass >> 8) & 0xff), 64);  // blue kept (premultiplied or not)
     EXPECT_EQ(png.at(512, 384), 0u) << "background not transparent";
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    // No temporary of the write is left beside the file.
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        EXPECT_FALSE(FileUtils::isTemporaryOf(entry.path().filename().string(),
+                                              std::filesystem::path(path).filename().string()))
+            << entry.path();
 
     // A second capture replaces the first.
     target->beginWithClear(Color4B{0, 255, 0, 255});

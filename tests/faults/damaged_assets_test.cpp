@@ -2,6 +2,8 @@
 // line names the file, and every screen of the road still comes up and answers.
 //
 // A picture that cannot be loaded shows nothing: its sprite keeps its place and has a zero box.
+// A font that cannot be used leaves its labels empty.
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "level/level_scene.h"
 #include "tests/faults/game_run.h"
@@ -59,7 +62,37 @@ struct Case {
     Damage how;
     const char* reason;  // in the line that names the file
     void (*atLevel)(LevelScene*);
+    // Where the file comes from when the assets hold none; null: it is one of theirs.
+    std::string (*original)() = nullptr;
 };
+
+// The face fontconfig gives the game for "Arial"; a copy of it named "Arial.ttf" among the
+// assets is what the game then loads.
+std::string installedArial() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcChar8* file = nullptr;
+    std::string path;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+        path = reinterpret_cast<const char*>(file);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return path;
+}
+
+// The HUD's labels show nothing.
+void expectBlankLabels(LevelScene* level) {
+    for (const engine::Label* label :
+         {level->scoreLabel(), level->coinsLabel(), level->hintsLabel()}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getContentSize().width, 0.f);
+    }
+}
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what << " (" << c.file << ")"; }
 
@@ -75,6 +108,11 @@ const Case kCases[] = {
     {"CorruptPng", "levelselection-bg.png", Damage::Garble, "not a picture", nullptr},
     {"MissingSoundEffect", "Right.mp3", Damage::Remove, "cannot load effect", nullptr},
     {"MissingMusic", "Mainscreen.mp3", Damage::Remove, "cannot load music", nullptr},
+    // It opens, and each glyph draws as nothing.
+    {"FontCutShort", "Arial.ttf", Damage::CutHalf, "its glyphs draw nothing", expectBlankLabels,
+     installedArial},
+    {"EmptyFont", "Arial.ttf", Damage::Empty, "cannot open 'Arial'", expectBlankLabels,
+     installedArial},
 };
 
 class DamagedAssetTest : public faulttest::GameRun, public ::testing::WithParamInterface<Case> {};
@@ -82,6 +120,11 @@ class DamagedAssetTest : public faulttest::GameRun, public ::testing::WithParamI
 TEST_P(DamagedAssetTest, OneLineNamesTheFileAndTheGameGoesOn) {
     const Case& c = GetParam();
     copyAssets(c.what);
+    if (c.original) {
+        const std::string original = c.original();
+        ASSERT_FALSE(original.empty()) << "no original for " << c.file;
+        std::filesystem::copy_file(original, copied(c.file));
+    }
     damage(copied(c.file), c.how);
     logs.clear();
 

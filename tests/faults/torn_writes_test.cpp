@@ -1,6 +1,7 @@
 // The settings file and the screenshot are never left half-written: a writer process is killed
 // at random moments while it writes one of them in a loop, and after each kill the file is
-// absent, the old one or the new one, and always whole.
+// absent, the old one or the new one, and always whole. What the killed writers leave behind
+// does not pile up: the next writer removes it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -16,12 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/backend/image_io.h"
+#include "engine/core/file_utils.h"
 #include "engine/core/settings_store.h"
 #include "tests/faults/torn_writes.h"
 #include "tests/support/headless.h"
@@ -33,6 +36,19 @@ namespace {
 using engine::SettingsStore;
 
 constexpr int kRounds = 20;
+
+// The temporaries beside `file`, with the process that wrote each.
+std::vector<std::pair<std::string, long>> temporariesOf(const std::string& file) {
+    std::vector<std::pair<std::string, long>> found;
+    const std::filesystem::path target(file);
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+        long writer = 0;
+        if (engine::FileUtils::isTemporaryOf(entry.path().filename().string(),
+                                             target.filename().string(), &writer))
+            found.emplace_back(entry.path().string(), writer);
+    }
+    return found;
+}
 
 std::uint32_t seedForThisRun() {
     if (const char* seed = std::getenv("BRISQUEL_FAULTS_SEED")) return std::uint32_t(std::strtoul(seed, nullptr, 10));
@@ -54,10 +70,10 @@ protected:
     // Starts the writer, waits for it to start writing, and kills it: in odd rounds at a random
     // moment within three writes' time (measured on the first whole file, in this build,
     // sanitizers and all), in even rounds as soon as its temporary file shows, so inside a
-    // write. False when the writer never started; it is killed all the same.
-    bool writeAndKill(const char* what, const std::string& file, int round) {
-        // What an earlier kill left would be taken for this round's write.
-        std::filesystem::remove(file + ".tmp");
+    // write. False when the writer never started; it is killed all the same. `killedInside`
+    // tells whether the kill left the writer's temporary behind, so came inside a write.
+    bool writeAndKill(const char* what, const std::string& file, int round, bool& killedInside) {
+        killedInside = false;
         const std::string writer = std::string(std::getenv("BRISQUEL_BIN_DIR")) + "/faults_writer";
         int out[2];
         if (::pipe(out) != 0) return false;
@@ -88,16 +104,22 @@ protected:
             said.append(buffer, std::size_t(n));
         }
         const bool started = said.rfind("writing\n", 0) == 0;
-        const auto waitFor = [](const std::string& path) {
+        auto ownTemporary = [&] {
+            for (const auto& [name, by] : temporariesOf(file))
+                if (by == long(pid)) return true;
+            return false;
+        };
+        const auto waitFor = [](const std::function<bool()>& shows) {
             const auto start = std::chrono::steady_clock::now();
-            while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+            while (!shows() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
                 std::this_thread::yield();
             return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
         };
         if (started && writeTime.count() == 0) {
-            writeTime = std::max(waitFor(file), std::chrono::microseconds(1000));
+            writeTime = std::max(waitFor([&] { return std::filesystem::exists(file); }),
+                                 std::chrono::microseconds(1000));
         } else if (started && round % 2 == 0) {
-            waitFor(file + ".tmp");
+            waitFor(ownTemporary);
         } else if (started) {
             std::this_thread::sleep_for(std::chrono::microseconds(
                 std::uniform_int_distribution<long>(0, 3 * writeTime.count())(random)));
@@ -106,6 +128,10 @@ protected:
         int status = 0;
         ::waitpid(pid, &status, 0);
         ::close(out[0]);
+        killedInside = ownTemporary();
+        // Each writer removes what the killed ones before it left: one killed write's at most.
+        const auto left = temporariesOf(file);
+        EXPECT_LE(left.size(), 1u) << left.size() << " temporaries beside " << file;
         EXPECT_TRUE(started) << "the writer said \"" << said << "\"";
         // Killed while writing, not ended by a fault of its own.
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
@@ -116,11 +142,6 @@ protected:
         return "seed " + std::to_string(seed) + " (BRISQUEL_FAULTS_SEED=" + std::to_string(seed) +
                " replays the kill moments)";
     }
-    // 1 when the kill left the temporary file behind, so came in the middle of a write.
-    static int killsInsideAWrite(const std::string& file) {
-        return std::filesystem::exists(file + ".tmp") ? 1 : 0;
-    }
-
     std::uint32_t seed = 0;
     std::mt19937 random;
     std::chrono::microseconds writeTime{0};
@@ -133,8 +154,9 @@ TEST_F(TornWritesTest, TheSettingsFileIsAlwaysWholeAndNeverGoesBack) {
     int lastGeneration = 0, inside = 0;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        if (!writeAndKill("settings", path, round)) return;
-        inside += killsInsideAWrite(path);
+        bool killedInside = false;
+        if (!writeAndKill("settings", path, round, killedInside)) return;
+        inside += killedInside ? 1 : 0;
         if (!std::filesystem::exists(path)) {
             ASSERT_EQ(lastGeneration, 0) << "the file went away";
             continue;
@@ -164,8 +186,9 @@ TEST_F(TornWritesTest, TheScreenshotIsAlwaysAWholePicture) {
     int inside = 0;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        if (!writeAndKill("screenshot", path, round)) return;
-        inside += killsInsideAWrite(path);
+        bool killedInside = false;
+        if (!writeAndKill("screenshot", path, round, killedInside)) return;
+        inside += killedInside ? 1 : 0;
         if (!std::filesystem::exists(path)) {
             ASSERT_TRUE(first.empty()) << "the picture went away";
             continue;

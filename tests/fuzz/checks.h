@@ -13,4 +13,9 @@ std::string bannerText(std::string_view text);
 // same values, and serializes to the same text again.
 std::string settingsText(std::string_view text);
 
+// A replay script either fails with an error naming its line, or gives commands the runner can
+// carry out: coordinates finite and not negative as the floats it hands on, waits within their
+// limit, a banner with text, a shot into a PNG file.
+std::string replayScript(std::string_view text);
+
 }  // namespace fuzzcheck

@@ -19,6 +19,7 @@ TEST(FuzzCorpus, EveryKeptInputPassesItsCheck) {
     const Target targets[] = {
         {"banner_text", fuzzcheck::bannerText},
         {"settings_store", fuzzcheck::settingsText},
+        {"replay_script", fuzzcheck::replayScript},
     };
     for (const Target& target : targets) {
         const std::filesystem::path folder = std::filesystem::path(BRISQUEL_FUZZ_CORPUS) / target.folder;

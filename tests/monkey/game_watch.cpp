@@ -1,8 +1,11 @@
 #include "tests/monkey/game_watch.h"
 
+#include "assets/catalog.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
 #include "engine/director/transition.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "level/level_scene.h"
 #include "menus/level_choosers.h"
@@ -33,8 +36,18 @@ Screen kindOf(const engine::Node* node) {
     return Screen::Other;
 }
 
-LevelSnapshot levelOf(const LevelScene& level) {
+LevelSnapshot levelOf(const LevelScene& level, bool leaving) {
     LevelSnapshot s;
+    s.leaving = leaving;
+    for (const engine::Node* child : level.getChildren()) {
+        const auto* label = dynamic_cast<const engine::Label*>(child);
+        // The HUD's own labels may read "-5" too: the score does after a first miss.
+        if (!label || label == level.scoreLabel() || label == level.coinsLabel() ||
+            label == level.hintsLabel() || label == level.rewardLabel())
+            continue;
+        if (label->getString() == "+5") ++s.plusLabels;
+        if (label->getString() == "-5") ++s.minusLabels;
+    }
     s.id = &level;
     s.levelNumber = level.record().levelNumber;
     s.score = level.score();
@@ -50,7 +63,8 @@ LevelSnapshot levelOf(const LevelScene& level) {
 // The screen layers among the scene's children; a scene nested where a screen belongs (a fade
 // inside a fade) counts as a screen of kind Other.
 void readScene(engine::Scene* scene, std::vector<ScreenSnapshot>& screens,
-               std::vector<LevelSnapshot>& levels, std::vector<engine::Node*>* layers) {
+               std::vector<LevelSnapshot>& levels, std::vector<engine::Node*>* layers,
+               bool leaving) {
     if (!scene) return;
     if (dynamic_cast<engine::TransitionFade*>(scene)) {
         screens.push_back({Screen::Other, scene, scene->isRunning()});
@@ -65,7 +79,7 @@ void readScene(engine::Scene* scene, std::vector<ScreenSnapshot>& screens,
         if (const auto* chooser = dynamic_cast<const LevelChooser*>(child))
             screen.page = chooser->page();
         if (const auto* level = dynamic_cast<const LevelScene*>(child))
-            levels.push_back(levelOf(*level));
+            levels.push_back(levelOf(*level, leaving));
         screens.push_back(screen);
         if (layers) layers->push_back(child);
     }
@@ -109,6 +123,13 @@ void checkLevel(const LevelSnapshot& now, std::vector<std::string>& faults) {
         faults.push_back(formatString("level %d: play state %d", n, now.playState));
     if (now.score % 5 != 0)
         faults.push_back(formatString("level %d: score %d is no multiple of 5", n, now.score));
+    // Each find shows "+5" and each miss "-5": the score is what they add up to.
+    if (now.plusLabels != foundCount(now))
+        faults.push_back(formatString("level %d: %d objects found, %d \"+5\" shown", n,
+                                      foundCount(now), now.plusLabels));
+    if (now.score != 5 * now.plusLabels - 5 * now.minusLabels)
+        faults.push_back(formatString("level %d: score %d after %d finds and %d misses", n,
+                                      now.score, now.plusLabels, now.minusLabels));
     if (now.completed) {
         if (foundCount(now) != kHiddenObjectCount)
             faults.push_back(formatString("level %d: completed with %d of 10 objects found", n,
@@ -213,8 +234,29 @@ std::vector<std::string> checkInvariants(const GameSnapshot* previous, const Gam
             (screen.page < LevelChooser::kFirstPage || screen.page > LevelChooser::kLastPage))
             faults.push_back(formatString("%s: page %d", screenName(screen.kind), screen.page));
     }
-    if (now.coin < 0 || now.coin > kMostCoins)
-        faults.push_back(formatString("coin is %d", now.coin));
+    // The coins: 99999 at each level's build, less 10 for each hint heard, plus the reward of
+    // the level whose build set them when it completes. A level on its way out pays nothing.
+    const int hints = previous ? now.hintSounds - previous->hintSounds : now.hintSounds;
+    // A build's reset comes before any hint of the step: input waits for the fade to end.
+    const bool built = !previous || now.levelBuilds > previous->levelBuilds;
+    int rewards = 0;
+    for (const LevelSnapshot& level : now.levels) {
+        const LevelSnapshot* before = previous ? findLevel(*previous, level.id) : nullptr;
+        if (before && !before->completed && level.completed) {
+            if (level.leaving)
+                faults.push_back(
+                    formatString("level %d completed on its way out", level.levelNumber));
+            else
+                rewards += level.reward;
+        }
+    }
+    const int base = built ? kCoinsAtABuild : previous->coin;
+    const int expected = base - LevelScene::kHintCost * hints + rewards;
+    if (hints < 0) faults.push_back(formatString("%d hint sounds unheard", -hints));
+    if (now.coin != expected)
+        faults.push_back(formatString("coin is %d, expected %d (%d%s, %d hints, rewards %d)",
+                                      now.coin, expected, base,
+                                      built ? " at a level's build" : " before", hints, rewards));
     if (now.soundflag != 0 && now.soundflag != 1)
         faults.push_back(formatString("soundflag is %d", now.soundflag));
     if (now.musicNew != 0 && now.musicNew != 1)
@@ -260,7 +302,8 @@ std::string Coverage::describe() const {
     text += formatString("  settings panel   opened %d times\n", settingsPanelOpened);
     text += formatString("  levels           %zu of %d played:", levelsBuilt.size(), kLevelCount);
     for (const auto& [n, count] : levelsBuilt) text += formatString(" %d(%d)", n, count);
-    text += formatString("\n  objects          %d found, %d wrong taps\n", finds, misses);
+    text += formatString("\n  objects          %d found, %d wrong taps, %d hints\n", finds, misses,
+                         hints);
     text += formatString("  pause panel      shown %d times\n", pauses);
     text += formatString("  completion panel shown %d times, levels:", completions);
     for (int n : levelsCompleted) text += formatString(" %d", n);
@@ -268,12 +311,44 @@ std::string Coverage::describe() const {
     return text;
 }
 
+std::vector<std::string> Coverage::missing() const {
+    std::vector<std::string> missing;
+    for (Screen s : {Screen::Splash, Screen::MainMenu, Screen::StageChoice, Screen::Chooser1,
+                     Screen::Chooser2, Screen::Chooser3, Screen::Level})
+        if (!entered.count(s)) missing.push_back(std::string("the ") + screenName(s));
+    constexpr int kStageCount = kLevelCount / kLevelsPerStage;
+    for (int stage = 1; stage <= kStageCount; ++stage) {
+        const auto first = levelsBuilt.lower_bound(kLevelsPerStage * (stage - 1) + 1);
+        if (first == levelsBuilt.end() || first->first > kLevelsPerStage * stage)
+            missing.push_back(formatString("a level of stage %d", stage));
+    }
+    bool lastOfAStage = false;
+    for (int stage = 1; stage <= kStageCount; ++stage)
+        lastOfAStage = lastOfAStage || levelsBuilt.count(kLevelsPerStage * stage);
+    if (!lastOfAStage) missing.emplace_back("the last level of a stage");
+    if (settingsPanelOpened == 0) missing.emplace_back("the settings panel opened");
+    if (pauses == 0) missing.emplace_back("a pause");
+    if (completions == 0) missing.emplace_back("a completed level");
+    if (misses == 0) missing.emplace_back("a miss");
+    if (hints == 0) missing.emplace_back("a hint");
+    return missing;
+}
+
 GameSnapshot GameWatch::snapshot() {
     return read(nullptr);
 }
 
 GameSnapshot GameWatch::read(std::vector<engine::Node*>* layers) {
+    // The engine keeps every sound call; taken and forgotten here, so that a long run's memory
+    // stays flat.
+    auto& audio = engine::AudioEngine::instance();
+    for (const engine::AudioEngine::Event& event : audio.events())
+        if (event.kind == engine::AudioEngine::Event::Kind::PlayEffect &&
+            event.file == assets::level::hintSound.file)
+            ++hintSounds_;
+    audio.clearEvents();
     GameSnapshot s;
+    s.hintSounds = hintSounds_;
     s.coin = coin;
     s.soundflag = soundflag;
     s.musicNew = music_new;
@@ -281,17 +356,18 @@ GameSnapshot GameWatch::read(std::vector<engine::Node*>* layers) {
     s.hasScene = running != nullptr;
     if (auto* fade = dynamic_cast<engine::TransitionFade*>(running)) {
         s.inFade = true;
-        readScene(fade->getInScene(), s.screens, s.levels, layers);
-        readScene(fade->getOutScene(), s.leaving, s.levels, layers);
+        readScene(fade->getInScene(), s.screens, s.levels, layers, false);
+        readScene(fade->getOutScene(), s.leaving, s.levels, layers, true);
     } else {
-        readScene(running, s.screens, s.levels, layers);
+        readScene(running, s.screens, s.levels, layers, false);
     }
     return s;
 }
 
-std::vector<std::string> GameWatch::check() {
+std::vector<std::string> GameWatch::check(int levelBuilds) {
     std::vector<engine::Node*> layers;
     GameSnapshot now = read(&layers);
+    now.levelBuilds = levelBuilds;
     std::vector<std::string> faults = checkInvariants(hasLast_ ? &last_ : nullptr, now);
     count(now);
     // Retain the new ones before the old ones go: a screen in both stays alive throughout.
@@ -304,6 +380,7 @@ std::vector<std::string> GameWatch::check() {
 
 void GameWatch::count(const GameSnapshot& now) {
     const GameSnapshot* before = hasLast_ ? &last_ : nullptr;
+    coverage_.hints += before ? now.hintSounds - before->hintSounds : now.hintSounds;
     for (const ScreenSnapshot& screen : now.screens) {
         const ScreenSnapshot* was = before ? findScreen(*before, screen.id) : nullptr;
         if (!was) {
@@ -324,8 +401,8 @@ void GameWatch::count(const GameSnapshot& now) {
             ++coverage_.completions;
             coverage_.levelsCompleted.insert(level.levelNumber);
         }
-        coverage_.finds += foundCount(level) - foundCount(*was) > 0 ? 1 : 0;
-        coverage_.misses += level.score - was->score == -5 ? 1 : 0;
+        coverage_.finds += foundCount(level) - foundCount(*was);
+        coverage_.misses += level.minusLabels - was->minusLabels;
     }
 }
 

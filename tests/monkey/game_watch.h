@@ -29,6 +29,9 @@ struct LevelSnapshot {
     bool completed = false;  // the completion panel is built
     int reward = 0;
     int rewardCounter = 0;
+    bool leaving = false;  // in the scene fading out
+    // The "+5" and "-5" that rose from finds and misses; they stay in the layer.
+    int plusLabels = 0, minusLabels = 0;
 };
 
 struct ScreenSnapshot {
@@ -49,16 +52,23 @@ struct GameSnapshot {
     int coin = 0;
     int soundflag = 0;
     int musicNew = 0;
+    // Hints taken since the launch, as the player hears them: a hint plays its sound exactly when
+    // it spends its coins (sound stays on: no control of the game turns it off).
+    int hintSounds = 0;
+    // Levels built since the launch; each build sets `coin` to 99999. A build comes with the tap
+    // that asks for it, a frame before its scene runs.
+    int levelBuilds = 0;
 };
 
 // One line: the screens, and each level's score, finds and state.
 std::string describe(const GameSnapshot& snapshot);
 
-// The highest `coin` can be: a level starts at 99999 and pays at most 15.
-inline constexpr int kMostCoins = 99999 + 15;
+// Every level's build sets `coin` to this.
+inline constexpr int kCoinsAtABuild = 99999;
 
 // Broken invariants between `previous` (null for the first snapshot) and `now`, in words;
-// empty when all hold.
+// empty when all hold. `coin` must be exactly what the hints and rewards since the last level's
+// build left of 99999, and each level's score 5 for each "+5" it showed less 5 for each "-5".
 std::vector<std::string> checkInvariants(const GameSnapshot* previous, const GameSnapshot& now);
 
 // How often each screen was entered, and what happened inside.
@@ -71,7 +81,11 @@ struct Coverage {
     int completions = 0;
     int finds = 0;
     int misses = 0;
+    int hints = 0;
     std::string describe() const;
+    // What a run of the default length or longer must have reached, in words; empty when it
+    // did: every screen, a level of each stage and the last level of one, a pause, a completion.
+    std::vector<std::string> missing() const;
 };
 
 // Takes snapshots of the running game and checks each against the one before.
@@ -79,8 +93,9 @@ class GameWatch {
 public:
     // Reads the director's running scene and the shared values.
     GameSnapshot snapshot();
-    // Snapshot, check and count; the broken invariants, empty when all hold.
-    std::vector<std::string> check();
+    // Snapshot, check and count; the broken invariants, empty when all hold. `levelBuilds`: the
+    // level builds so far, which the debug log tells (a build writes "soundflag:= %d").
+    std::vector<std::string> check(int levelBuilds);
     const Coverage& coverage() const { return coverage_; }
     const GameSnapshot& last() const { return last_; }
     // Lets the screens of the last snapshot go (the end of the run).
@@ -93,6 +108,7 @@ private:
 
     bool hasLast_ = false;
     GameSnapshot last_;
+    int hintSounds_ = 0;
     // The screens of the last snapshot, retained so that no new screen can take their address.
     std::vector<engine::RefPtr<engine::Node>> held_;
     Coverage coverage_;

@@ -1,18 +1,26 @@
 // Pictures scaled far beyond the surface, as the largest banner number stretches the running
 // scene: each frame draws the part on the surface, exactly, without a picture the size of the
-// stretched quad behind it.
+// stretched quad behind it. And the real screens at the player's 1024 × 768 under every kind of
+// banner report: each frame shows the unscaled screen stretched or squeezed about the edge that
+// stays, and nothing crashes.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/backend/renderer.h"
+#include "engine/core/log.h"
+#include "engine/core/settings_store.h"
 #include "engine/director/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/texture.h"
+#include "level/level_scene.h"
+#include "menus/main_menu.h"
 #include "shell/java_callbacks.h"
 #include "tests/support/headless.h"
 
@@ -120,6 +128,115 @@ TEST_F(HugeScaleTest, TheVisiblePartOfAHugeQuadIsDrawnExactly) {
             }
         }
     }
+}
+
+// The frame's pixels, top row first.
+std::vector<std::uint32_t> frame() {
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    EXPECT_TRUE(testsupport::headlessRenderer().readPixels(pixels, width, height));
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    return pixels;
+}
+
+TEST_F(HugeScaleTest, EveryBannerReportDrawsTheScreensStretchedAboutTheEdgeThatStays) {
+    struct Report {
+        const char* text;
+        bool bannerAtBottom;  // "Ad_Gravity_Bottom"
+    };
+    // The reports of the banner callback's table, text without digits and the far numbers that
+    // once crashed the software renderer.
+    const Report reports[] = {
+        {"90", false},         {"100", false},    {"0", false},    {"abc", false},
+        {"-50", false},        {"-50", true},     {"150", false},  {"210", false},
+        {"250", false},        {"250", true},     {"1000", false}, {"100000", false},
+        {"2147483647", false}, {"-100000", true},
+    };
+    struct Screen {
+        const char* name;
+        engine::Scene* (*make)();
+    };
+    const Screen screens[] = {
+        {"main menu", [] { return HelloWorld::scene(); }},
+        {"level 1", [] { return LevelScene::scene(1); }},
+        // A bar picture turned 90: sheared once the scene is stretched.
+        {"level 9", [] { return LevelScene::scene(9); }},
+    };
+    auto* director = engine::Director::getInstance();
+    for (const Screen& screen : screens) {
+        for (const Report& report : reports) {
+            SCOPED_TRACE(std::string(screen.name) + ", banner report \"" + report.text + "\"" +
+                         (report.bannerAtBottom ? " at the bottom" : ""));
+            director->reset();
+            engine::SettingsStore::instance().setBoolForKey("Ad_Gravity_Bottom",
+                                                            report.bannerAtBottom);
+            engine::Scene* scene = screen.make();
+            ASSERT_NE(scene, nullptr);
+            director->runWithScene(scene);
+            runFrames(2);
+            const std::vector<std::uint32_t> unscaled = frame();
+
+            onBannerRoom(report.text);
+            runSeconds(0.6);  // the scene takes its new scale in half a second
+            const std::uint64_t drawn = director->getDrawnFrames();
+            runFrames(1);
+            EXPECT_EQ(director->getDrawnFrames(), drawn + 1) << "no frame drawn";
+            const std::vector<std::uint32_t> scaled = frame();
+
+            // The scene's scale maps a design point of the unscaled frame to this one; its
+            // inverse, in double, takes each pixel back. A pixel near the edge between rows of
+            // the unscaled frame may show either, or pictures of both blended: each channel lies
+            // within the range of the rows and columns around. (Alpha is left out: the window
+            // shows none.) A picture drawn smaller than its size skips texels in the unscaled
+            // frame that the stretched one shows: a few pixels in a thousand may show those.
+            const engine::AffineTransform m = scene->getNodeToParentTransform();
+            ASSERT_EQ(m.b, 0.f);
+            ASSERT_EQ(m.c, 0.f);
+            auto unscaledRow = [&](double viewY) {
+                const double y = (768 - viewY - double(m.ty)) / double(m.d);
+                return 768 - y;
+            };
+            int wrong = 0, checked = 0;
+            std::string first;
+            for (int py = 2; py < 766; py += 7) {
+                const double lo = std::min(unscaledRow(py - 1.0), unscaledRow(py + 2.0));
+                const double hi = std::max(unscaledRow(py - 1.0), unscaledRow(py + 2.0));
+                for (int px = 3; px < 1021; px += 11) {
+                    const std::uint32_t pixel = scaled[std::size_t(py) * 1024 + std::size_t(px)];
+                    std::array<int, 3> least{255, 255, 255}, most{0, 0, 0};
+                    auto take = [&](std::uint32_t candidate) {
+                        for (int channel = 0; channel < 3; ++channel) {
+                            const int value = int((candidate >> (24 - 8 * channel)) & 0xff);
+                            least[std::size_t(channel)] =
+                                std::min(least[std::size_t(channel)], value);
+                            most[std::size_t(channel)] =
+                                std::max(most[std::size_t(channel)], value);
+                        }
+                    };
+                    // Beyond the scene: the cleared frame.
+                    if (lo < 0 || hi >= 768) take(0x000000ff);
+                    // Clamped as doubles: squeezed, the rows reach far beyond an int.
+                    const int from = int(std::max(0.0, std::floor(lo) - 1));
+                    const int to = int(std::min(767.0, std::floor(hi) + 1));
+                    for (int row = from; row <= to; ++row)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            take(unscaled[std::size_t(row) * 1024 + std::size_t(px + dx)]);
+                    bool ok = true;
+                    for (int channel = 0; channel < 3; ++channel) {
+                        const int value = int((pixel >> (24 - 8 * channel)) & 0xff);
+                        ok = ok && value >= least[std::size_t(channel)] - 2 &&
+                             value <= most[std::size_t(channel)] + 2;
+                    }
+                    ++checked;
+                    if (!ok && wrong++ == 0) first = engine::formatString("(%d, %d)", px, py);
+                }
+            }
+            EXPECT_LE(wrong, checked / 500) << "of " << checked << " pixels, first at " << first
+                                            << "; the scene's y scale is " << scene->getScaleY();
+        }
+    }
+    director->reset();
 }
 
 }  // namespace

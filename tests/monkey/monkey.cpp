@@ -109,9 +109,9 @@ constexpr BannerText kBannerTexts[] = {
 // The kinds of event, and how often each comes.
 enum class Kind {
     AimedTap, Tap, Drag, MultiTouch, StrayTouch, BackKey, OtherKey,
-    Background, Surface, Resize, Banner, Callbacks, Idle
+    Background, Surface, Resize, Banner, Callbacks, Idle, Browse
 };
-const std::vector<double> kKindWeights = {44, 16, 8, 3, 2, 2, 1, 3, 2, 1, 5, 3, 2};
+const std::vector<double> kKindWeights = {44, 16, 8, 3, 2, 2, 1, 3, 2, 1, 5, 3, 2, 14};
 
 }  // namespace
 
@@ -185,11 +185,11 @@ std::string Counts::describe() const {
     return formatString(
         "  taps %d aimed, %d anywhere; drags %d; multi-touches %d; stray touches %d\n"
         "  back keys %d, other keys %d; backgrounds %d; surfaces made again %d, resized %d\n"
-        "  banner reports %d, video and share callbacks %d; idle spells %d\n"
+        "  banner reports %d, video and share callbacks %d; idle spells %d; chooser browses %d\n"
         "  frames %lld (%.1f minutes of play); most textures cached %zu, alive on a menu %zu\n",
         aimedTaps, taps, drags, multiTouches, strayTouches, backKeys, otherKeys, backgrounds,
-        surfaces, surfaceChanges, bannerReports, callbacks, idles, frames, double(frames) / 3600.0,
-        mostTextures, mostLiveInMenus);
+        surfaces, surfaceChanges, bannerReports, callbacks, idles, browses, frames,
+        double(frames) / 3600.0, mostTextures, mostLiveInMenus);
 }
 
 // --- Monkey -------------------------------------------------------------------------------
@@ -274,6 +274,7 @@ bool Monkey::run() {
             case Kind::Resize: ok = surfaceChanged(); break;
             case Kind::Banner: ok = bannerReports(); break;
             case Kind::Callbacks: ok = callbacks(); break;
+            case Kind::Browse: ok = browse(); break;
             case Kind::Idle: {
                 const int count = random_.between(30, 90);
                 note(formatString("idle for %d frames", count));
@@ -299,7 +300,7 @@ void Monkey::note(std::string text) {
 }
 
 bool Monkey::check(const char* after) {
-    std::vector<std::string> faults = watch_.check();
+    std::vector<std::string> faults = watch_.check(int(logs_.countOf("soundflag:=")));
     for (std::string& line : logs_.takeFaultLines()) faults.push_back("log line: " + line);
     return faults.empty() || fail(after, faults);
 }
@@ -541,6 +542,36 @@ bool Monkey::multiTouch() {
         if (!touchEnd(i + 1, points[std::size_t(i)])) return false;
     }
     return true;
+}
+
+bool Monkey::browse() {
+    // Taps at random rarely page a chooser far before one of them opens a level: a player
+    // looking for a level pages on. Elsewhere, an aimed tap.
+    engine::Scene* scene = director()->getRunningScene();
+    LevelChooser* chooser = nullptr;
+    if (scene && !dynamic_cast<engine::TransitionFade*>(scene))
+        for (engine::Node* child : scene->getChildren())
+            if (auto* found = dynamic_cast<LevelChooser*>(child)) chooser = found;
+    if (!chooser || !shown(chooser->nextButton()) || !shown(chooser->preview())) return tap(true);
+    const int pages = random_.between(1, kLevelsPerStage);
+    const bool open = random_.chance(0.5);
+    note(formatString("page on %d times in level chooser %d from page %d%s", pages,
+                      chooser->stage(), chooser->page(), open ? ", then open the level" : ""));
+    ++counts_.browses;
+    auto middleOf = [this](engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const Vec2 centre(box.getMidX(), box.getMidY());
+        engine::Node* parent = node->getParent();
+        return viewOf(parent ? parent->convertToWorldSpace(centre) : centre);
+    };
+    for (int i = 0; i < pages; ++i) {
+        const Vec2 p = middleOf(chooser->nextButton());
+        if (!touchBegin(0, p) || !touchEnd(0, p)) return false;
+        frames(random_.between(1, 4));
+    }
+    if (!open) return true;
+    const Vec2 p = middleOf(chooser->preview());
+    return touchBegin(0, p) && touchEnd(0, p);
 }
 
 bool Monkey::strayTouch() {

@@ -41,6 +41,9 @@ private:
 
 inline constexpr std::uint64_t kDefaultSeed = 20240613;
 inline constexpr int kDefaultEvents = 20000;
+// A run of this many events or more, of any seed, must reach every screen, each stage and the
+// last level of one (40 seeds of 6,000 events all did).
+inline constexpr int kCoverageEvents = 6000;
 
 // The command that replays the run of `seed` up to its event `events` − 1, each event printed.
 std::string replayCommand(std::uint64_t seed, int events);
@@ -83,14 +86,15 @@ private:
     std::vector<std::pair<std::string, std::size_t>> counted_{{"Image Captured Successfully", 0},
                                                               {"Sharing Done", 0},
                                                               {"View Scale", 0},
-                                                              {"nextLevel", 0}};
+                                                              {"nextLevel", 0},
+                                                              {"soundflag:=", 0}};
 };
 
 struct Counts {
     int aimedTaps = 0, taps = 0, drags = 0, multiTouches = 0, strayTouches = 0;
     int backKeys = 0, otherKeys = 0;
     int backgrounds = 0, surfaces = 0, surfaceChanges = 0;
-    int bannerReports = 0, callbacks = 0, idles = 0;
+    int bannerReports = 0, callbacks = 0, idles = 0, browses = 0;
     long long frames = 0;
     std::size_t mostTextures = 0;     // the texture cache's largest count between events
     std::size_t mostLiveInMenus = 0;  // the most textures alive while a menu screen runs alone
@@ -153,6 +157,8 @@ private:
     bool surfaceChanged();
     bool bannerReports();
     bool callbacks();
+    // Pages a level chooser on several times, and perhaps opens the level of the page reached.
+    bool browse();
     // A surface size; most often the one the application has.
     void pickSurfaceSize(int& width, int& height);
 

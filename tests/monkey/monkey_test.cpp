@@ -17,8 +17,9 @@
 
 namespace {
 
-// BRISQUEL_MONKEY_SEED (decimal or 0x…), BRISQUEL_MONKEY_EVENTS (1 to 10,000,000) and
-// BRISQUEL_MONKEY_VERBOSE; the error naming the value at fault, empty when all are usable.
+// BRISQUEL_MONKEY_SEED (decimal or 0x…), BRISQUEL_MONKEY_EVENTS (1 to 10,000,000),
+// BRISQUEL_MONKEY_SURFACE (WIDTHxHEIGHT, 1 to 4096 each) and BRISQUEL_MONKEY_VERBOSE; the
+// error naming the value at fault, empty when all are usable.
 std::string readOptions(monkey::Options& options) {
     if (const char* seed = std::getenv("BRISQUEL_MONKEY_SEED"); seed && *seed) {
         char* end = nullptr;
@@ -37,6 +38,16 @@ std::string readOptions(monkey::Options& options) {
                    "' is not a count of 1 to 10000000";
         options.events = int(value);
     }
+    if (const char* surface = std::getenv("BRISQUEL_MONKEY_SURFACE"); surface && *surface) {
+        int width = 0, height = 0;
+        char end = 0;
+        if (std::sscanf(surface, "%dx%d%c", &width, &height, &end) != 2 || width < 1 ||
+            height < 1 || width > 4096 || height > 4096)
+            return std::string("BRISQUEL_MONKEY_SURFACE '") + surface +
+                   "' is not a surface size such as 1024x768";
+        options.surfaceWidth = width;
+        options.surfaceHeight = height;
+    }
     if (const char* verbose = std::getenv("BRISQUEL_MONKEY_VERBOSE"))
         options.verbose = *verbose && std::strcmp(verbose, "0") != 0;
     return {};
@@ -46,8 +57,6 @@ TEST(Monkey, TheWholeGameKeepsItsInvariantsUnderRandomEvents) {
     monkey::Options options;
     const std::string error = readOptions(options);
     ASSERT_TRUE(error.empty()) << error;
-    const bool defaultRun =
-        options.seed == monkey::kDefaultSeed && options.events == monkey::kDefaultEvents;
     std::printf("monkey: seed %llu, %d events on a %d x %d surface\n  replay: %s\n",
                 static_cast<unsigned long long>(options.seed), options.events, options.surfaceWidth,
                 options.surfaceHeight, monkey::replayCommand(options.seed, options.events).c_str());
@@ -79,12 +88,11 @@ TEST(Monkey, TheWholeGameKeepsItsInvariantsUnderRandomEvents) {
 
     ASSERT_TRUE(launched) << monkey.failure();
     EXPECT_TRUE(ok) << monkey.failure();
-    if (defaultRun) {
-        // The default run must get past the menus and through a level, or it tests little.
-        EXPECT_GT(coverage.entered.count(monkey::Screen::MainMenu), 0u);
-        EXPECT_FALSE(coverage.levelsBuilt.empty());
-        EXPECT_GT(coverage.completions, 0);
-        EXPECT_GT(coverage.pauses, 0);
+    if (ok && options.events >= monkey::kCoverageEvents) {
+        // A run this long, of any seed, must have been everywhere, or it tests little.
+        std::string missing;
+        for (const std::string& what : coverage.missing()) missing += "\n  " + what;
+        EXPECT_TRUE(missing.empty()) << "seed " << options.seed << " never reached:" << missing;
     }
 }
 
