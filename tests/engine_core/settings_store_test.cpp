@@ -17,9 +17,7 @@ class SettingsStoreTest : public testsupport::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        folder = testsupport::temporaryFolder() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = testsupport::freshFolderForThisTest();
         path = folder + "settings.txt";
         store().setFilePath(path);
     }

@@ -59,10 +59,7 @@ struct GameRun {
 class FullDiskTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = testsupport::temporaryFolder() + "full-disk-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = testsupport::freshFolderForThisTest("full-disk-");
     }
     void TearDown() override {
         if (mounted) ::umount2(folder.c_str(), MNT_DETACH);

@@ -61,10 +61,7 @@ protected:
         HeadlessTest::SetUp();
         seed = seedForThisRun();
         random.seed(seed);
-        folder = testsupport::temporaryFolder() + "torn-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = testsupport::freshFolderForThisTest("torn-");
     }
 
     // Starts the writer, waits for it to start writing, and kills it: in odd rounds at a random

@@ -28,10 +28,7 @@ using engine::FileUtils;
 class WriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = testsupport::temporaryFolder() + "writer-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = testsupport::freshFolderForThisTest("writer-");
         path = folder + "settings.txt";
     }
     static bool write(const std::string& to, const std::string& text,

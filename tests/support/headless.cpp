@@ -50,6 +50,14 @@ const std::string& temporaryFolder() {
     return folder.path;
 }
 
+std::string freshFolderForThisTest(const std::string& prefix) {
+    const std::string folder = temporaryFolder() + prefix +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 std::string binFolder() {
     if (const char* folder = std::getenv("BRISQUEL_BIN_DIR"); folder && *folder) return folder;
     // Every test program is built into bin/, beside the Java classes and the assets, so that it

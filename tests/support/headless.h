@@ -62,6 +62,9 @@ void startHeadlessEngine();
 engine::Renderer& headlessRenderer();
 // A fresh folder for this process, used as the writable path.
 const std::string& temporaryFolder();
+// An empty folder of the running test's own inside temporaryFolder(), named `prefix` and the
+// test's name, ending in '/'.
+std::string freshFolderForThisTest(const std::string& prefix = "");
 // The folder of the build's programs, Java classes and assets: $BRISQUEL_BIN_DIR, else the one
 // that holds this test program.
 std::string binFolder();
