@@ -535,9 +535,12 @@ void Renderer::drawBatch(SDL_Texture* texture, const std::uint32_t* texels, cons
     };
     // drawTexture clips a quad that reaches far beyond the target; such a quad goes to it.
     auto far = [&](const AffineTransform& m, float w, float h) {
-        for (const Vec2 p : {m.apply(Vec2(0, 0)), m.apply(Vec2(w, 0)), m.apply(Vec2(0, h)), m.apply(Vec2(w, h))})
-            if (!(p.x >= -targetW && p.x <= 2.0 * targetW && p.y >= -targetH && p.y <= 2.0 * targetH)) return true;
-        return false;
+        ClipVertex corners[4];
+        int i = 0;
+        for (const Vec2 p : {m.apply(Vec2(0, 0)), m.apply(Vec2(w, 0)), m.apply(Vec2(0, h)),
+                             m.apply(Vec2(w, h))})
+            corners[i++] = {p.x, p.y, 0, 0};
+        return reachesFarBeyond(corners, targetW, targetH);
     };
     auto drawAlone = [&](const BatchQuad& quad) {
         drawTexture(texture, Rect(0, 0, float(texW), float(texH)), quad.rect.size,
