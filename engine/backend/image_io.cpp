@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ bool jpegCutShort(const std::string& path, long size) {
 }
 
 // SDL_image's loaders share state of their own (what is initialised): pictures decoded ahead on
-// the prefetch worker and those loaded or saved on the drawing thread take turns.
+// the prefetch worker and those loaded on the drawing thread take turns.
 std::mutex& decoding() {
     static auto* mutex = new std::mutex;
     return *mutex;
@@ -119,22 +120,56 @@ bool peekPng(const std::string& path, int& width, int& height, std::uint32_t& fo
 
 namespace {
 
-// An SDL stream that appends what is written to a vector.
-std::size_t SDLCALL appendToVector(SDL_RWops* stream, const void* data, std::size_t size,
-                                   std::size_t count) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(stream->hidden.unknown.data1);
-    const auto* from = static_cast<const std::uint8_t*>(data);
+// libpng reports its errors by longjmp: nothing between its setjmp and its calls may need a
+// destructor, so the encoder keeps its state in plain values.
+struct PngOutput {
+    std::vector<std::uint8_t>* bytes;
+    bool outOfMemory;
+};
+
+void PNGCBAPI appendToOutput(png_structp png, png_bytep data, png_size_t size) {
+    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
     try {
-        bytes->insert(bytes->end(), from, from + size * count);
+        output->bytes->insert(output->bytes->end(), data, data + size);
     } catch (const std::bad_alloc&) {
-        return 0;
+        output->outOfMemory = true;
     }
-    return count;
+    if (output->outOfMemory) png_error(png, "out of memory");
 }
-Sint64 SDLCALL noSize(SDL_RWops*) { return -1; }
-Sint64 SDLCALL noSeek(SDL_RWops*, Sint64, int) { return -1; }
-std::size_t SDLCALL noRead(SDL_RWops*, void*, std::size_t, std::size_t) { return 0; }
-int SDLCALL noClose(SDL_RWops*) { return 0; }
+void PNGCBAPI noFlush(png_structp) {}
+void PNGCBAPI keepMessage(png_structp png, png_const_charp message) {
+    auto* text = static_cast<char*>(png_get_error_ptr(png));
+    std::snprintf(text, 200, "%s", message);
+    png_longjmp(png, 1);
+}
+void PNGCBAPI noWarning(png_structp, png_const_charp) {}
+
+// `rows` of RGBA (or BGRA when `bgr`) bytes, 8 bits a channel. The fastest setting that keeps
+// the picture a PNG: zlib's level 1 and no row filter, some 8 times faster than the default for
+// a third more bytes.
+bool encodeRows(png_bytepp rows, int width, int height, bool bgr, PngOutput* output, char* message) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, keepMessage, noWarning);
+    if (!png) {
+        std::snprintf(message, 200, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, output, appendToOutput, noFlush);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    if (bgr) png_set_bgr(png);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
 }  // namespace
 
@@ -144,24 +179,36 @@ bool encodePng(SDL_Surface* surface, std::vector<std::uint8_t>& png, std::string
         setError(error, "no picture to save");
         return false;
     }
-    SDL_RWops* stream = SDL_AllocRW();
-    if (!stream) {
-        setError(error, std::string("no stream to encode into: ") + SDL_GetError());
-        return false;
+    // Read back from a render target, the pixels are in one of these two byte orders already.
+    const std::uint32_t format = surface->format->format;
+    SDL_Surface* rgba = surface;
+    if (format != SDL_PIXELFORMAT_RGBA32 && format != SDL_PIXELFORMAT_BGRA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba) {
+            setError(error, std::string("cannot encode the picture as PNG: ") + SDL_GetError());
+            return false;
+        }
     }
-    stream->type = SDL_RWOPS_UNKNOWN;
-    stream->size = noSize;
-    stream->seek = noSeek;
-    stream->read = noRead;
-    stream->write = appendToVector;
-    stream->close = noClose;
-    stream->hidden.unknown.data1 = &png;
-    std::unique_lock lock(decoding());
-    const int encoded = IMG_SavePNG_RW(surface, stream, 0);
-    lock.unlock();
-    SDL_FreeRW(stream);
-    if (encoded != 0 || png.empty()) {
-        setError(error, std::string("cannot encode the picture as PNG: ") + IMG_GetError());
+    bool encoded = false;
+    char message[200] = "";
+    if (SDL_LockSurface(rgba) != 0) {
+        std::snprintf(message, sizeof message, "%s", SDL_GetError());
+    } else {
+        try {
+            std::vector<png_bytep> rows(std::size_t(rgba->h));
+            for (int y = 0; y < rgba->h; ++y)
+                rows[std::size_t(y)] = static_cast<png_bytep>(rgba->pixels) + std::ptrdiff_t(y) * rgba->pitch;
+            PngOutput output{&png, false};
+            encoded = encodeRows(rows.data(), rgba->w, rgba->h,
+                                 rgba->format->format == SDL_PIXELFORMAT_BGRA32, &output, message);
+        } catch (const std::bad_alloc&) {
+            std::snprintf(message, sizeof message, "out of memory");
+        }
+        SDL_UnlockSurface(rgba);
+    }
+    if (rgba != surface) SDL_FreeSurface(rgba);
+    if (!encoded || png.empty()) {
+        setError(error, std::string("cannot encode the picture as PNG: ") + message);
         png.clear();
         return false;
     }

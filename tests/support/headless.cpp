@@ -12,6 +12,7 @@
 #include "engine/core/drawing_thread_queue.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/settings_store.h"
+#include "engine/core/worker_thread.h"
 #include "engine/director/director.h"
 #include "engine/director/frame_clock.h"
 #include "engine/director/gl_view.h"
@@ -116,6 +117,11 @@ void HeadlessTest::runFrames(int frames) {
 }
 
 void HeadlessTest::runSeconds(double seconds) { runFrames(int(std::lround(seconds * 60))); }
+
+void HeadlessTest::finishBackgroundWork() {
+    engine::WorkerThread::shared().waitUntilIdle();
+    engine::DrawingThreadQueue::instance().runPending();
+}
 
 void HeadlessTest::touchBegin(engine::Vec2 p, int id) {
     engine::Director::getInstance()->handleTouchesBegin({id}, {viewPointOf(p)});

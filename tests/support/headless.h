@@ -79,6 +79,9 @@ protected:
     // Ticks of exactly 1/60 s.
     static void runFrames(int frames);
     static void runSeconds(double seconds);
+    // Waits for what the worker thread still does (a screenshot being written) and runs what it
+    // handed to the drawing thread, as the start of the next frame would; the clock stays.
+    static void finishBackgroundWork();
     // Touches at design points.
     static void touchBegin(engine::Vec2 designPoint, int id = 0);
     static void touchMove(engine::Vec2 designPoint, int id = 0);
