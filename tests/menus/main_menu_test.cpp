@@ -2,6 +2,7 @@
 // switch, the screenshot share and the play button.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/file_utils.h"
@@ -371,7 +372,7 @@ TEST_F(MainMenuTest, ShareWrittenAfterTheMenuIsGoneIsWholeAndStillShared) {
     std::filesystem::remove(screenshotPath());
     HelloWorld* menu = startMenu();
     openPanel(menu);
-    menutest::WorkerGate slowDisk;
+    testsupport::WorkerGate slowDisk;
     tap(kShareOut + Vec2(0, 270));
     engine::Director::getInstance()->replaceScene(BounchScreen::scene());
     runFrames(2);
@@ -384,6 +385,19 @@ TEST_F(MainMenuTest, ShareWrittenAfterTheMenuIsGoneIsWholeAndStillShared) {
     const menutest::Pixels shot = menutest::readPng(screenshotPath());
     ASSERT_EQ(shot.width, 1024);
     expectTheTitleScreen(shot, menutest::readPng(testsupport::assetFolder() + "/new_title_ipad.png"));
+}
+
+// A share called again while the last one is still being written (faster than its button
+// allows) waits for it: one picture in flight at a time, however often it is called.
+TEST_F(MainMenuTest, ShareCalledAgainWhileWritingEndsTheLastOneFirst) {
+    HelloWorld* menu = startMenu();
+    testsupport::WorkerGate slowDisk;
+    menu->ActionOnSettingPanel(menu->shareItem());
+    slowDisk.openAfter(std::chrono::milliseconds(50));
+    menu->ActionOnSettingPanel(menu->shareItem());
+    EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 1u);
+    finishBackgroundWork();
+    EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 2u);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "engine/core/worker_thread.h"
 #include "engine/scene/texture.h"
 #include "shell/game_state.h"
 
@@ -29,33 +28,6 @@ std::vector<engine::AudioEngine::Event> MenuTest::audioEvents(Kind kind, const s
     for (const auto& event : engine::AudioEngine::instance().events())
         if (event.kind == kind && (file.empty() || event.file == file)) found.push_back(event);
     return found;
-}
-
-WorkerGate::WorkerGate() {
-    engine::WorkerThread::shared().post([state = state_] {
-        std::unique_lock lock(state->mutex);
-        state->opened.wait(lock, [&] { return state->open; });
-    });
-}
-
-WorkerGate::~WorkerGate() {
-    open();
-    if (opener_.joinable()) opener_.join();
-}
-
-void WorkerGate::open() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->open = true;
-    }
-    state_->opened.notify_all();
-}
-
-void WorkerGate::openAfter(std::chrono::milliseconds delay) {
-    opener_ = std::thread([this, delay] {
-        std::this_thread::sleep_for(delay);
-        open();
-    });
 }
 
 int pngColourType(const std::string& path) {

@@ -2,12 +2,7 @@
 // What the menu screen tests share: a headless engine with the shared game state back at its
 // launch values, the scene a screen change leads to, node places in design points, the sounds
 // that played, and PNG pixels.
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
@@ -58,26 +53,6 @@ protected:
 
     // Audio events of one kind (and file, when given).
     static std::vector<engine::AudioEngine::Event> audioEvents(Kind kind, const std::string& file = "");
-};
-
-// Keeps the worker thread busy, as a slow disk would, until it is opened: what is posted to the
-// worker meanwhile waits. Opens by itself when it goes.
-class WorkerGate {
-public:
-    WorkerGate();
-    ~WorkerGate();
-    void open();
-    // Opens from another thread after `delay`, for a drawing thread that waits for the worker.
-    void openAfter(std::chrono::milliseconds delay);
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable opened;
-        bool open = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-    std::thread opener_;
 };
 
 // The PNG's colour type from its header (6: RGB with alpha); -1 for no PNG.

@@ -143,7 +143,7 @@ TEST_F(MenusOnTheJvmTest, ShareSheetComesOnceTheFileIsWholeAndBeforeTheMoreButto
         JavaSide::drainCalls();
         testsupport::TimelineSink timeline;
         engine::LogSink* previous = engine::setLogSink(&timeline);
-        auto slowDisk = c.slowDisk ? std::make_unique<menutest::WorkerGate>() : nullptr;
+        auto slowDisk = c.slowDisk ? std::make_unique<testsupport::WorkerGate>() : nullptr;
 
         engine::FileUtils& files = engine::FileUtils::instance();
         const std::string writable = files.getWritablePath();

@@ -142,4 +142,31 @@ void HeadlessTest::tap(engine::Vec2 p, int id) {
 
 void HeadlessTest::backKey() { engine::Director::getInstance()->handleBackKey(); }
 
+WorkerGate::WorkerGate() {
+    engine::WorkerThread::shared().post([state = state_] {
+        std::unique_lock lock(state->mutex);
+        state->opened.wait(lock, [&] { return state->open; });
+    });
+}
+
+WorkerGate::~WorkerGate() {
+    open();
+    if (opener_.joinable()) opener_.join();
+}
+
+void WorkerGate::open() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->open = true;
+    }
+    state_->opened.notify_all();
+}
+
+void WorkerGate::openAfter(std::chrono::milliseconds delay) {
+    opener_ = std::thread([this, delay] {
+        std::this_thread::sleep_for(delay);
+        open();
+    });
+}
+
 }  // namespace testsupport
