@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/backend/png_encoder.h"
 #include "engine/core/file_utils.h"
 
 namespace engine {
@@ -118,61 +118,6 @@ bool peekPng(const std::string& path, int& width, int& height, std::uint32_t& fo
     return true;
 }
 
-namespace {
-
-// libpng reports its errors by longjmp: nothing between its setjmp and its calls may need a
-// destructor, so the encoder keeps its state in plain values.
-struct PngOutput {
-    std::vector<std::uint8_t>* bytes;
-    bool outOfMemory;
-};
-
-void PNGCBAPI appendToOutput(png_structp png, png_bytep data, png_size_t size) {
-    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-    try {
-        output->bytes->insert(output->bytes->end(), data, data + size);
-    } catch (const std::bad_alloc&) {
-        output->outOfMemory = true;
-    }
-    if (output->outOfMemory) png_error(png, "out of memory");
-}
-void PNGCBAPI noFlush(png_structp) {}
-void PNGCBAPI keepMessage(png_structp png, png_const_charp message) {
-    auto* text = static_cast<char*>(png_get_error_ptr(png));
-    std::snprintf(text, 200, "%s", message);
-    png_longjmp(png, 1);
-}
-void PNGCBAPI noWarning(png_structp, png_const_charp) {}
-
-// `rows` of RGBA (or BGRA when `bgr`) bytes, 8 bits a channel. The fastest setting that keeps
-// the picture a PNG: zlib's level 1 and no row filter, some 8 times faster than the default for
-// a third more bytes.
-bool encodeRows(png_bytepp rows, int width, int height, bool bgr, PngOutput* output, char* message) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, keepMessage, noWarning);
-    if (!png) {
-        std::snprintf(message, 200, "out of memory");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, output, appendToOutput, noFlush);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_write_info(png, info);
-    if (bgr) png_set_bgr(png);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-}  // namespace
-
 bool encodePng(SDL_Surface* surface, std::vector<std::uint8_t>& png, std::string* error) {
     png.clear();
     if (!surface) {
@@ -189,26 +134,28 @@ bool encodePng(SDL_Surface* surface, std::vector<std::uint8_t>& png, std::string
             return false;
         }
     }
+    std::string reason = "out of memory";
     bool encoded = false;
-    char message[200] = "";
     if (SDL_LockSurface(rgba) != 0) {
-        std::snprintf(message, sizeof message, "%s", SDL_GetError());
+        reason = SDL_GetError();
     } else {
         try {
-            std::vector<png_bytep> rows(std::size_t(rgba->h));
+            std::vector<const std::uint8_t*> rows(std::size_t(rgba->h));
             for (int y = 0; y < rgba->h; ++y)
-                rows[std::size_t(y)] = static_cast<png_bytep>(rgba->pixels) + std::ptrdiff_t(y) * rgba->pitch;
-            PngOutput output{&png, false};
-            encoded = encodeRows(rows.data(), rgba->w, rgba->h,
-                                 rgba->format->format == SDL_PIXELFORMAT_BGRA32, &output, message);
+                rows[std::size_t(y)] =
+                    static_cast<const std::uint8_t*>(rgba->pixels) + std::ptrdiff_t(y) * rgba->pitch;
+            // zlib's fastest level: a full-screen picture in some 12 ms instead of 95, for a third
+            // more bytes.
+            const PngPixels pixels =
+                rgba->format->format == SDL_PIXELFORMAT_BGRA32 ? PngPixels::Bgra : PngPixels::Rgba;
+            encoded = encodePngRows(rows.data(), rgba->w, rgba->h, pixels, 1, png, reason);
         } catch (const std::bad_alloc&) {
-            std::snprintf(message, sizeof message, "out of memory");
         }
         SDL_UnlockSurface(rgba);
     }
     if (rgba != surface) SDL_FreeSurface(rgba);
-    if (!encoded || png.empty()) {
-        setError(error, std::string("cannot encode the picture as PNG: ") + message);
+    if (!encoded) {
+        setError(error, "cannot encode the picture as PNG: " + reason);
         png.clear();
         return false;
     }
