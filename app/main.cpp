@@ -25,6 +25,7 @@
 #include "engine/backend/platform.h"
 #include "engine/backend/renderer.h"
 #include "engine/core/file_utils.h"
+#include "engine/core/worker_thread.h"
 #include "engine/director/director.h"
 #include "engine/director/frame_clock.h"
 #include "engine/director/gl_view.h"
@@ -378,6 +379,9 @@ int Runner::finish(int status) {
             std::printf("long frame: %.3f ms, frame %zu, %d frames after script line %d\n", frameTimes_[i] * 1e3,
                         i + 1, framePlaces_[i].framesAfter, framePlaces_[i].line);
     }
+    // A screenshot still being written is finished: the player asked for it. Its share sheet no
+    // longer comes, as no frame runs to call it.
+    engine::WorkerThread::shared().waitUntilIdle();
     std::fflush(stdout);
     std::fflush(stderr);
     // The JVM's threads and the engine's singletons are left to the end of the process: unwinding

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/core/drawing_thread_queue.h"
 #include "engine/core/ref.h"
+#include "engine/core/worker_thread.h"
 #include "engine/director/director.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/scene.h"
@@ -148,10 +150,11 @@ void BM_MainMenuBuild_afterLevelPrefetched(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuBuild_afterLevelPrefetched)->Unit(benchmark::kMillisecond);
 
-// The share button's whole action on the running main menu: the cache emptied, the screen drawn
-// into a render texture without its controls, saved as PNG (written and synced), the share
-// sheet asked for.
-void BM_ScreenshotShare(benchmark::State& state) {
+// The share button on the running main menu. In the frame of the tap: the cache emptied, the
+// screen drawn into a render texture without its controls and read back, the pixels handed to
+// the worker thread. From the tap to the share sheet: also the PNG encoded and written (synced)
+// there, and the ending run on the drawing thread.
+void screenshotShare(benchmark::State& state, bool toTheSheet) {
     freshStart();
     auto* director = Director::getInstance();
     director->runWithScene(HelloWorld::scene());
@@ -161,15 +164,24 @@ void BM_ScreenshotShare(benchmark::State& state) {
         state.SkipWithError("the main menu has no share button");
         return;
     }
+    auto finish = [] {
+        WorkerThread::shared().waitUntilIdle();
+        DrawingThreadQueue::instance().runPending();
+    };
     for (auto _ : state) {
         menu->ActionOnSettingPanel(menu->shareItem());
+        if (toTheSheet) finish();
         state.PauseTiming();
+        finish();
         AutoreleasePool::instance().drain();
         state.ResumeTiming();
     }
     director->reset();
 }
-BENCHMARK(BM_ScreenshotShare)->Unit(benchmark::kMillisecond);
+void BM_ScreenshotShare_tap(benchmark::State& state) { screenshotShare(state, false); }
+BENCHMARK(BM_ScreenshotShare_tap)->Unit(benchmark::kMillisecond);
+void BM_ScreenshotShare_toTheSheet(benchmark::State& state) { screenshotShare(state, true); }
+BENCHMARK(BM_ScreenshotShare_toTheSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

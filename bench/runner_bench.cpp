@@ -10,8 +10,7 @@
 //    99th percentile and maximum frame time, scene builds included) of level 1 alone and of all
 //    30 levels, every action a player has played on the way (scripts written by
 //    playthrough_script), the peak memory (ru_maxrss) of each, and in the label the action of the
-//    longest frame and of the longest besides the share's; the second also reports its peak
-//    against the first's.
+//    longest frame; the second also reports its peak against the first's.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -283,18 +282,7 @@ void playThrough(benchmark::State& state, const char* script) {
         if (std::string(script) == BRISQUEL_ONE_LEVEL) g_oneLevelPeak = run.peakKilobytes;
         else if (g_oneLevelPeak > 0)
             state.counters["peak_vs_one_level"] = double(run.peakKilobytes) / double(g_oneLevelPeak);
-        // The share's frame stays long until its work leaves the drawing thread: the longest of
-        // the others is named too.
-        std::string label = "longest " + engine::formatString("%.1f ms: ", longFrames[0].ms) + actionOf(longFrames[0], lines);
-        for (const LongFrame& frame : longFrames) {
-            const std::string action = actionOf(frame, lines);
-            if (action.find("share") != std::string::npos) continue;
-            state.counters["max_not_share_ms"] = frame.ms;
-            if (&frame != &longFrames[0])
-                label += engine::formatString("; besides the share %.1f ms: ", frame.ms) + action;
-            break;
-        }
-        state.SetLabel(label);
+        state.SetLabel("longest " + engine::formatString("%.1f ms: ", longFrames[0].ms) + actionOf(longFrames[0], lines));
     }
 }
 

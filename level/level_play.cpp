@@ -91,7 +91,7 @@ void LevelScene::wrongTap(Vec2 point) {
 }
 
 void LevelScene::floatLabel(const char* text, engine::Color3B colour, Vec2 at) {
-    engine::Label* label = engine::Label::create(text, assets::common::gameFont, 34);
+    engine::Label* label = engine::Label::create(text, assets::common::gameFont, kScoreChangeFontSize);
     if (!label) return;
     label->setColor(colour);
     label->setPosition(at);

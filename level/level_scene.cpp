@@ -1,12 +1,14 @@
 // The level scene's factories and its build: HUD, labels, parked panels, objects and item bar.
 #include "level/level_scene.h"
 
+#include <cmath>
 #include <new>
 #include <string>
 
 #include "assets/catalog.h"
 #include "engine/actions/actions.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/backend/fonts.h"
 #include "engine/core/log.h"
 #include "engine/director/director.h"
 #include "engine/scene/label.h"
@@ -48,6 +50,13 @@ std::vector<std::string> LevelScene::pictures(int levelNumber) {
     // Each object's picture is also its bar picture.
     for (const HiddenObjectRecord& object : record->hiddenObjects) files.push_back(object.objectImage);
     return files;
+}
+
+void LevelScene::openFontsAhead() {
+    // Opening one size takes a millisecond or more; a first level opens five.
+    for (const float size : {kCoinsFontSize, kHintsFontSize, kScoreFontSize, kRewardFontSize,
+                             kScoreChangeFontSize})
+        engine::openFont(assets::common::gameFont, int(std::lround(size)));
 }
 
 LevelScene* LevelScene::create(const LevelRecord* record) {
@@ -146,13 +155,13 @@ void LevelScene::addHud() {
         addChild(label, z);
         return label;
     };
-    coinsLabel_ = addLabel("0", 22, engine::Color3B::BLACK, {145, 115}, 0);
+    coinsLabel_ = addLabel("0", kCoinsFontSize, engine::Color3B::BLACK, {145, 115}, 0);
     if (coinsLabel_) coinsLabel_->setString(std::to_string(coin));
-    hintsLabel_ = addLabel(std::to_string(coin / kHintCost).c_str(), 36, engine::Color3B::BLACK,
-                           {805, 718}, 0);
-    scoreLabel_ = addLabel("0", 28, engine::Color3B::BLACK, {150, 50}, 0);
+    hintsLabel_ = addLabel(std::to_string(coin / kHintCost).c_str(), kHintsFontSize,
+                           engine::Color3B::BLACK, {805, 718}, 0);
+    scoreLabel_ = addLabel("0", kScoreFontSize, engine::Color3B::BLACK, {150, 50}, 0);
     // Made now so that the completion panel only has to move it into view.
-    rewardLabel_ = addLabel("0", 76, engine::Color3B::YELLOW, kParked, 11);
+    rewardLabel_ = addLabel("0", kRewardFontSize, engine::Color3B::YELLOW, kParked, 11);
 }
 
 void LevelScene::addPausePanel() {

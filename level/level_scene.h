@@ -39,6 +39,10 @@ public:
     // Every picture the build of level n shows (none for a level that does not exist), for the
     // screens before it to have decoded ahead.
     static std::vector<std::string> pictures(int levelNumber);
+    // Opens the game font at every size the labels of a level use; fonts stay open for the
+    // process. Called while the screen before the first level waits for a tap, so that the
+    // level's build and its first "+5" need not open them in their own frames.
+    static void openFontsAhead();
 
     // The coins a completed level pays for its score: 5 up to 20, 10 up to 30, else 15.
     static int rewardForScore(int score);
@@ -106,6 +110,9 @@ protected:
     ~LevelScene() override = default;
 
 private:
+    // The label sizes: coins, hints, score, reward, and the rising "+5" and "-5".
+    static constexpr float kCoinsFontSize = 22, kHintsFontSize = 36, kScoreFontSize = 28,
+                           kRewardFontSize = 76, kScoreChangeFontSize = 34;
     // Places a sprite at design point (x, y) on the grid, scaled by (sx, sy).
     engine::Sprite* addSprite(const char* file, float x, float y, int z);
     // Notes a node the engine could not make (it is out of memory): the build then fails.

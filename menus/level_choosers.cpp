@@ -15,6 +15,8 @@
 namespace {
 
 constexpr std::uint8_t kFull = 255;
+// The fade that brings the chooser in is over by then.
+constexpr float kFontsAheadAfter = 1.1f;
 
 }  // namespace
 
@@ -78,6 +80,8 @@ bool LevelChooser::init() {
     previousButton_ = add(assets::common::backButton.file, at(410, 60), 0);
     nextButton_ = add(assets::chooser::next.file, at(614, 60), 0);
     prefetchLevelOfPage(stage_, page_);
+    // In a frame that only waits for a tap, not in the frame of the tap that builds a level.
+    scheduleOnce([](float) { LevelScene::openFontsAhead(); }, "openFontsAhead", kFontsAheadAfter);
     return background_ && backButton_ && backPanel_ && levelPanel_ && preview_ && buttonPanel_ &&
            previousButton_ && nextButton_;
 }

@@ -195,6 +195,23 @@ void HelloWorld::switchSound() {
     }
 }
 
+namespace {
+
+// The end of a share, on the drawing thread once the file is whole or could not be written. It
+// needs nothing of the menu: should the menu be gone by then, the player still gets the sheet for
+// the picture they asked for.
+void shareWhenSaved(bool saved) {
+    if (saved) {
+        engine::log("Image Captured Successfully");
+        demoClass::Open_Share_Sheet();
+    } else {
+        engine::log("main menu: the screenshot \"%s\" could not be saved; nothing is shared",
+                    kScreenshotFile);
+    }
+}
+
+}  // namespace
+
 void HelloWorld::shareScreenshot() {
     demoClass::NirvPromotion_HideMoreButton();
     DisabledPanel();
@@ -203,6 +220,8 @@ void HelloWorld::shareScreenshot() {
     setTouchEnabled(false);
     scheduleOnce([this](float dt) { TouchEnable(dt); }, "TouchEnable", kTouchAfterShare);
     audio().playEffect(assets::mainmenu::click.file);
+    // One screenshot at a time: a share called faster than its button allows waits for the last.
+    finishPendingShare();
 
     engine::Director* director = engine::Director::getInstance();
     director->getTextureCache().removeAllTextures();
@@ -217,27 +236,27 @@ void HelloWorld::shareScreenshot() {
     }
 
     // The picture shows the title screen without its controls; all within this one tap, so
-    // they never show as hidden.
+    // they never show as hidden. Only the encoding and the write wait for a later frame.
     if (play_) play_->setVisible(false);
     HideSettingPanel();
     capture->begin();
     screen->visit();
     capture->end();
-    const bool saved = capture->saveToFile(kScreenshotFile);
-    if (saved)
-        engine::log("Image Captured Successfully");
-    else
-        engine::log("main menu: the screenshot \"%s\" could not be saved; nothing is shared",
-                    kScreenshotFile);
+    pendingShare_ = capture->saveToFileInBackground(kScreenshotFile, shareWhenSaved);
     ShowSettingPanel();
     if (play_) play_->setVisible(true);
 
-    if (saved) demoClass::Open_Share_Sheet();
     // Emptying the cache dropped what was decoded ahead for the play button.
     director->getTextureCache().prefetch(BounchScreen::pictures());
 }
 
+void HelloWorld::finishPendingShare() {
+    if (pendingShare_) pendingShare_->finishNow();
+    pendingShare_.reset();
+}
+
 void HelloWorld::EnabledPanel(float) {
+    finishPendingShare();
     if (sound_) sound_->setEnabled(true);
     if (share_) share_->setEnabled(true);
 }
@@ -247,9 +266,15 @@ void HelloWorld::DisabledPanel() {
     if (share_) share_->setEnabled(false);
 }
 
-void HelloWorld::TouchEnable(float) { setTouchEnabled(true); }
+void HelloWorld::TouchEnable(float) {
+    finishPendingShare();
+    setTouchEnabled(true);
+}
 
-void HelloWorld::More_delay(float) { demoClass::NirvPromotion_ShowMoreButton(); }
+void HelloWorld::More_delay(float) {
+    finishPendingShare();
+    demoClass::NirvPromotion_ShowMoreButton();
+}
 
 void HelloWorld::HideSettingPanel() {
     for (engine::MenuItemImage* button : {gear_, sound_, share_})

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu: the title, a play button to the stage choice, and the settings panel in the
 // top-left corner (a gear that slides out a sound switch and a screenshot share button).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/scene/layer.h"
 
 namespace engine {
+class BackgroundSave;
 class Menu;
 class MenuItemImage;
 class Scene;
@@ -64,6 +66,9 @@ private:
     void closePanel();
     void switchSound();
     void shareScreenshot();
+    // The share sheet comes before what the share schedules after it: a screenshot still being
+    // written when one of those comes due (a very slow disk) is waited for there.
+    void finishPendingShare();
     // Stops the last panel click and plays a new one, remembering its id.
     void playPanelClick();
     void setSoundPicture(const char* file);
@@ -78,6 +83,7 @@ private:
     engine::Sprite* play_ = nullptr;
     engine::Size window_;
     float sx_ = 0.f, sy_ = 0.f;
+    std::shared_ptr<engine::BackgroundSave> pendingShare_;
 
     template <class T, class... A> friend T* engine::createAutoreleased(A&&...);
 };

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/log.h"
+#include "engine/core/memory_policy.h"
 #include "engine/core/notification_center.h"
 #include "engine/director/application.h"
 #include "engine/director/director.h"
@@ -17,6 +18,7 @@ extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     engine::JniHelper::setJavaVM(vm);
+    engine::keepFreedMemoryForReuse();
     return JNI_VERSION_1_4;
 }
 

@@ -4,7 +4,7 @@
 # Everything the build, the assets and the tests need, all from Debian's archive.
 BRISQUEL_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
     libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-noto-color-emoji
     libmp3lame-dev
     openjdk-17-jdk-headless

@@ -22,6 +22,7 @@
 #include "assets/generator/pictures.h"
 #include "assets/generator/sound.h"
 #include "assets/generator/text.h"
+#include "engine/backend/png_encoder.h"
 #include "level/level_record.h"
 
 namespace fs = std::filesystem;
@@ -30,19 +31,37 @@ namespace {
 
 enum class Format { Png, OpaquePng, Jpeg };
 
+bool saveBytes(const std::vector<std::uint8_t>& bytes, const fs::path& path);
+
 bool savePicture(const gen::Canvas& canvas, const fs::path& path, Format format) {
     SDL_Surface* surface = canvas.toSurface(format != Format::Png);
     if (!surface) {
         std::fprintf(stderr, "asset generator: no surface for %s: %s\n", path.c_str(), SDL_GetError());
         return false;
     }
-    const int rc = format == Format::Jpeg ? IMG_SaveJPG(surface, path.c_str(), 90) : IMG_SavePNG(surface, path.c_str());
+    if (format == Format::Jpeg) {
+        const int rc = IMG_SaveJPG(surface, path.c_str(), 90);
+        SDL_FreeSurface(surface);
+        if (rc != 0) std::fprintf(stderr, "asset generator: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+        return rc == 0;
+    }
+    // Written as the game writes its screenshot, at zlib's usual level: the start-up waits for
+    // the splash picture's decoding, which takes half as long unfiltered.
+    static_assert(SDL_PIXELFORMAT_ARGB8888 == SDL_PIXELFORMAT_BGRA32, "the canvas's pixels read as BGRA bytes");
+    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(surface->h));
+    for (int y = 0; y < surface->h; ++y)
+        rows[static_cast<std::size_t>(y)] = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::vector<std::uint8_t> png;
+    std::string error;
+    const bool encoded = engine::encodePngRows(rows.data(), surface->w, surface->h,
+                                               format == Format::Png ? engine::PngPixels::Bgra : engine::PngPixels::Rgb,
+                                               6, png, error);
     SDL_FreeSurface(surface);
-    if (rc != 0) {
-        std::fprintf(stderr, "asset generator: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    if (!encoded) {
+        std::fprintf(stderr, "asset generator: cannot encode %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
-    return true;
+    return saveBytes(png, path);
 }
 
 bool saveBytes(const std::vector<std::uint8_t>& bytes, const fs::path& path) {

@@ -5,6 +5,7 @@
 
 #include "engine/backend/renderer.h"
 #include "engine/core/drawing_thread_queue.h"
+#include "engine/core/worker_thread.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
 #include "engine/director/gl_view.h"
@@ -331,6 +332,8 @@ void Director::reset() {
         scene->cleanup();
         scene->release();
     }
+    // What the worker still writes would post its ending into the next test.
+    WorkerThread::shared().waitUntilIdle();
     DrawingThreadQueue::instance().discardPending();
     actionManager_.removeAllActions();
     scheduler_.unscheduleAll();

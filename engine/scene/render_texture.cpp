@@ -4,8 +4,10 @@
 
 #include "engine/backend/image_io.h"
 #include "engine/backend/renderer.h"
+#include "engine/core/drawing_thread_queue.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/log.h"
+#include "engine/core/worker_thread.h"
 #include "engine/director/director.h"
 
 namespace engine {
@@ -79,25 +81,84 @@ bool RenderTexture::readPixels(std::vector<std::uint32_t>& pixels, int& width, i
     return ok;
 }
 
-bool RenderTexture::saveToFile(const std::string& fileName) {
-    const std::string path = FileUtils::instance().getWritablePath() + fileName;
+SDL_Surface* RenderTexture::readBack(const std::string& path) {
     Renderer* renderer = Director::getInstance()->getRenderer();
     if (!renderer || !texture_) {
         log("render texture: cannot save '%s': no renderer", path.c_str());
-        return false;
+        return nullptr;
     }
-    if (!drawing_) renderer->pushTarget(texture_->sdlTexture(), Size(float(width_), float(height_)));
-    SDL_Surface* surface = renderer->readSurface();
-    if (!drawing_) renderer->popTarget();
-    if (!surface) {
-        log("render texture: cannot save '%s': the pixels cannot be read", path.c_str());
-        return false;
+    std::uint32_t format = 0;
+    SDL_Surface* surface = nullptr;
+    if (SDL_QueryTexture(texture_->sdlTexture(), &format, nullptr, nullptr, nullptr) == 0)
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, format);
+    if (surface) {
+        if (!drawing_) renderer->pushTarget(texture_->sdlTexture(), Size(float(width_), float(height_)));
+        if (SDL_RenderReadPixels(renderer->sdl(), nullptr, format, surface->pixels, surface->pitch) != 0) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+        if (!drawing_) renderer->popTarget();
     }
+    if (!surface)
+        log("render texture: cannot save '%s': the pixels cannot be read: %s", path.c_str(), SDL_GetError());
+    return surface;
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName) {
+    const std::string path = FileUtils::instance().getWritablePath() + fileName;
+    SDL_Surface* surface = readBack(path);
+    if (!surface) return false;
     std::string reason;
     const bool saved = savePngAtomically(surface, path, &reason);
     SDL_FreeSurface(surface);
     if (!saved) log("render texture: cannot save '%s': %s", path.c_str(), reason.c_str());
     return saved;
+}
+
+std::shared_ptr<BackgroundSave> RenderTexture::saveToFileInBackground(const std::string& fileName,
+                                                                       std::function<void(bool)> done) {
+    auto save = std::make_shared<BackgroundSave>();
+    save->path_ = FileUtils::instance().getWritablePath() + fileName;
+    save->done_ = std::move(done);
+    SDL_Surface* surface = readBack(save->path_);
+    if (!surface) {
+        // Logged already; the ending comes as it would after a failed write.
+        save->writeOver_ = true;
+        runOnDrawingThread([save] { save->finishNow(); });
+        return save;
+    }
+    WorkerThread::shared().post([save, surface] {
+        save->write(surface);
+        runOnDrawingThread([save] { save->finishNow(); });
+    });
+    return save;
+}
+
+void BackgroundSave::write(SDL_Surface* pixels) {
+    std::string reason;
+    const bool saved = savePngAtomically(pixels, path_, &reason);
+    SDL_FreeSurface(pixels);
+    {
+        std::lock_guard lock(mutex_);
+        saved_ = saved;
+        reason_ = std::move(reason);
+        writeOver_ = true;
+    }
+    written_.notify_all();
+}
+
+void BackgroundSave::finishNow() {
+    if (finished_) return;
+    finished_ = true;
+    bool saved = false;
+    {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [this] { return writeOver_; });
+        saved = saved_;
+    }
+    if (!saved && !reason_.empty())
+        log("render texture: cannot save '%s': %s", path_.c_str(), reason_.c_str());
+    if (auto ended = std::move(done_)) ended(saved);
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 // it could not write and why, calls no share sheet, claims no success, and its `shot` fails the
 // run.
 //
-// Two ways to a full disk: a 256 KiB tmpfs mounted on the writable folder and filled up (needs
+// Two ways to a full disk: a 1 MiB tmpfs mounted on the writable folder and filled up (needs
 // root; skipped with a message otherwise), and a limit on the size of any file the process
 // writes (RLIMIT_FSIZE), which needs nothing.
 #include <gtest/gtest.h>
@@ -175,10 +175,10 @@ protected:
 
 TEST_F(FullDiskTest, OnAFullSmallFilesystemTheOldFilesStayWholeAndNothingIsShared) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "not root, so no 256 KiB tmpfs can be mounted; the file size limit test "
+        GTEST_SKIP() << "not root, so no 1 MiB tmpfs can be mounted; the file size limit test "
                         "shows the same without one";
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a 256 KiB tmpfs on " << folder << ": " << std::strerror(errno)
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a 1 MiB tmpfs on " << folder << ": " << std::strerror(errno)
                      << "; the file size limit test shows the same";
     mounted = true;
     writeTheOldFiles();

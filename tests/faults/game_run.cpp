@@ -93,6 +93,7 @@ void GameRun::playPastTheDamage(void (*atLevel)(LevelScene*)) {
     tap(kMenuGear);
     runSeconds(1.1);
     tap(kMenuShare);
+    finishBackgroundWork();
     screenshotSaved_ = engine::FileUtils::fileExists(shot);
     // Touches come back two seconds after a share.
     runSeconds(2.1);

@@ -2,6 +2,7 @@
 // switch, the screenshot share and the play button.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/file_utils.h"
@@ -45,6 +46,16 @@ protected:
     }
     static std::string screenshotPath() {
         return engine::FileUtils::instance().getWritablePath() + kScreenshotFile;
+    }
+    // The whole picture is the title's, every row and colour in place (a grid of points).
+    static void expectTheTitleScreen(const menutest::Pixels& shot, const menutest::Pixels& title) {
+        int mismatches = 0;
+        for (int y = 0; y < 768; y += 7)
+            for (int x = 0; x < 1024; x += 7)
+                if (menutest::channelDistance(shot.atDesign(Vec2(float(x), float(y))),
+                                              title.atDesign(Vec2(float(x), float(y)))) > 8)
+                    ++mismatches;
+        EXPECT_EQ(mismatches, 0) << "of " << (768 / 7 + 1) * (1024 / 7 + 1) << " points";
     }
 };
 
@@ -235,13 +246,16 @@ TEST_F(MainMenuTest, ShareSavesTheTitleScreenWithoutItsControls) {
     const unsigned gearClick = menu->lastPanelEffect();
     engine::AudioEngine::instance().clearEvents();
     tap(kShareOut + Vec2(0, 270));
-    EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 1u);
     // Shown again within the tap.
     for (engine::Node* node : {static_cast<engine::Node*>(menu->playSprite()),
                                static_cast<engine::Node*>(menu->gearItem()),
                                static_cast<engine::Node*>(menu->soundItem()),
                                static_cast<engine::Node*>(menu->shareItem())})
         EXPECT_TRUE(node->isVisible());
+    // The success comes once the file is written, at the start of a frame after the tap.
+    EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 0u);
+    finishBackgroundWork();
+    EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 1u);
     // Its click plays over the gear's: nothing is stopped, and the gear's stays the last panel
     // effect, the one the next panel tap stops.
     EXPECT_EQ(audioEvents(Kind::PlayEffect, kClick).size(), 1u);
@@ -251,10 +265,12 @@ TEST_F(MainMenuTest, ShareSavesTheTitleScreenWithoutItsControls) {
     const menutest::Pixels shot = menutest::readPng(screenshotPath());
     ASSERT_EQ(shot.width, 1024);
     ASSERT_EQ(shot.height, 768);
+    EXPECT_EQ(menutest::pngColourType(screenshotPath()), 6) << "no alpha channel";
     const menutest::Pixels title = menutest::readPng(testsupport::assetFolder() + "/new_title_ipad.png");
     const menutest::Pixels play = menutest::readPng(testsupport::assetFolder() + "/my_playup_ipad.png");
     ASSERT_EQ(title.width, 1024);
     ASSERT_FALSE(play.values.empty());
+    expectTheTitleScreen(shot, title);
 
     // Everywhere the play button and the panel's buttons would be, the title shows.
     const engine::Rect boxes[] = {
@@ -339,6 +355,7 @@ TEST_F(MainMenuTest, ShareThatCannotBeSavedSaysSoAndShowsTheControls) {
 
     tap(kShareOut + Vec2(0, 270));
     files.setWritablePath(writable);
+    finishBackgroundWork();
 
     EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 0u);
     EXPECT_TRUE(logs.hasDebug("could not be saved; nothing is shared"));
@@ -347,6 +364,40 @@ TEST_F(MainMenuTest, ShareThatCannotBeSavedSaysSoAndShowsTheControls) {
     EXPECT_TRUE(menu->gearItem()->isVisible());
     EXPECT_TRUE(menu->soundItem()->isVisible());
     EXPECT_TRUE(menu->shareItem()->isVisible());
+}
+
+// The menu replaced while its screenshot is still being written: nothing of the menu is touched
+// afterwards, the file is whole, and the player still gets the sheet for it.
+TEST_F(MainMenuTest, ShareWrittenAfterTheMenuIsGoneIsWholeAndStillShared) {
+    std::filesystem::remove(screenshotPath());
+    HelloWorld* menu = startMenu();
+    openPanel(menu);
+    testsupport::WorkerGate slowDisk;
+    tap(kShareOut + Vec2(0, 270));
+    engine::Director::getInstance()->replaceScene(BounchScreen::scene());
+    runFrames(2);
+    ASSERT_NE(layerOf<BounchScreen>(running()), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(screenshotPath()));
+
+    slowDisk.open();
+    finishBackgroundWork();
+    EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 1u);
+    const menutest::Pixels shot = menutest::readPng(screenshotPath());
+    ASSERT_EQ(shot.width, 1024);
+    expectTheTitleScreen(shot, menutest::readPng(testsupport::assetFolder() + "/new_title_ipad.png"));
+}
+
+// A share called again while the last one is still being written (faster than its button
+// allows) waits for it: one picture in flight at a time, however often it is called.
+TEST_F(MainMenuTest, ShareCalledAgainWhileWritingEndsTheLastOneFirst) {
+    HelloWorld* menu = startMenu();
+    testsupport::WorkerGate slowDisk;
+    menu->ActionOnSettingPanel(menu->shareItem());
+    slowDisk.openAfter(std::chrono::milliseconds(50));
+    menu->ActionOnSettingPanel(menu->shareItem());
+    EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 1u);
+    finishBackgroundWork();
+    EXPECT_EQ(logs.countDebug("Image Captured Successfully"), 2u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/menus/menu_fixture.h"
 
+#include <fstream>
+
 #include "engine/scene/texture.h"
 #include "shell/game_state.h"
 
@@ -26,6 +28,15 @@ std::vector<engine::AudioEngine::Event> MenuTest::audioEvents(Kind kind, const s
     for (const auto& event : engine::AudioEngine::instance().events())
         if (event.kind == kind && (file.empty() || event.file == file)) found.push_back(event);
     return found;
+}
+
+int pngColourType(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(26, '\0');
+    if (!in.read(head.data(), std::streamsize(head.size())) || head.compare(1, 3, "PNG") != 0 ||
+        head.compare(12, 4, "IHDR") != 0)
+        return -1;
+    return static_cast<unsigned char>(head[25]);
 }
 
 }  // namespace menutest

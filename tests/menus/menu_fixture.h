@@ -55,6 +55,9 @@ protected:
     static std::vector<engine::AudioEngine::Event> audioEvents(Kind kind, const std::string& file = "");
 };
 
+// The PNG's colour type from its header (6: RGB with alpha); -1 for no PNG.
+int pngColourType(const std::string& path);
+
 using testsupport::channelDistance;
 using testsupport::Pixels;
 using testsupport::readPng;

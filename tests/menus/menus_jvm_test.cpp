@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,42 +105,83 @@ TEST_F(MenusOnTheJvmTest, PreviewOfPageSevenOfStageTwoOpensLevelSeventeen) {
               1);
 }
 
-TEST_F(MenusOnTheJvmTest, ShareSavesThenOpensTheShareSheetAndShowsMoreHalfASecondLater) {
-    HelloWorld* menu = start<HelloWorld>(HelloWorld::scene());
-    tap(Vec2(80, 620));
-    runSeconds(1.1);
-    JavaSide::drainCalls();
-    tap(centreOf(menu->shareItem()));
-    EXPECT_EQ(JavaSide::drainCalls(), (Calls{kActivity + "hideMore()", kShare}));
-    EXPECT_TRUE(engine::FileUtils::fileExists(engine::FileUtils::instance().getWritablePath() + "Image_Save.png"));
-    runSeconds(0.4);
-    EXPECT_TRUE(JavaSide::drainCalls().empty());
-    runSeconds(0.2);
-    EXPECT_EQ(JavaSide::drainCalls(), Calls{kActivity + "showMore()"});
-}
-
-TEST_F(MenusOnTheJvmTest, ScreenshotThatCannotBeSavedIsNotShared) {
-    HelloWorld* menu = start<HelloWorld>(HelloWorld::scene());
-    tap(Vec2(80, 620));
-    runSeconds(1.1);
-    JavaSide::drainCalls();
-
-    engine::FileUtils& files = engine::FileUtils::instance();
-    const std::string writable = files.getWritablePath();
-    // A folder below a plain file can be made by nobody, not even root.
+// The share's steps as the Java side and the log see them, in one timeline: the more-games
+// button hidden in the tap; the success line and the share sheet once the file is whole, at the
+// start of a frame after it; the more-games button back half a second after the tap. A write
+// slower than that half second is waited for, so the order stays; a write that fails says why
+// and shares nothing.
+TEST_F(MenusOnTheJvmTest, ShareSheetComesOnceTheFileIsWholeAndBeforeTheMoreButton) {
+    const std::string shot = engine::FileUtils::instance().getWritablePath() + "Image_Save.png";
     const std::string blocker = testsupport::temporaryFolder() + "jvm-not-a-folder";
     std::FILE* file = std::fopen(blocker.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
-    files.setWritablePath(blocker + "/shots/");
-    tap(centreOf(menu->shareItem()));
-    files.setWritablePath(writable);
+    const Calls hidden = {"java " + kActivity + "hideMore()"};
+    const Calls shared = {"log Image Captured Successfully", "java " + kShare};
+    struct Case {
+        const char* what;
+        bool slowDisk;
+        // A folder below a plain file can be made by nobody, not even root.
+        std::string writable;
+        Calls inTheTap, afterTheWrite;
+    };
+    const Case cases[] = {
+        {"written at once", false, "", hidden, shared},
+        {"written slower than half a second", true, "", hidden, shared},
+        {"cannot be written", false, blocker + "/shots/",
+         {hidden[0], "log files: cannot create the writable folder '" + blocker + "/shots/': Not a directory"},
+         {"log render texture: cannot save '" + blocker + "/shots/Image_Save.png': cannot create '" + blocker +
+              "/shots/Image_Save.png.",
+          "log main menu: the screenshot \"Image_Save.png\" could not be saved; nothing is shared"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(shot.c_str());
+        HelloWorld* menu = start<HelloWorld>(HelloWorld::scene());
+        tap(Vec2(80, 620));
+        runSeconds(1.1);
+        JavaSide::drainCalls();
+        testsupport::TimelineSink timeline;
+        engine::LogSink* previous = engine::setLogSink(&timeline);
+        auto slowDisk = c.slowDisk ? std::make_unique<testsupport::WorkerGate>() : nullptr;
 
-    EXPECT_EQ(JavaSide::drainCalls(), Calls{kActivity + "hideMore()"});
-    EXPECT_TRUE(logs.hasDebug("could not be saved; nothing is shared"));
-    runSeconds(0.6);
-    // The rest of the share goes on.
-    EXPECT_EQ(JavaSide::drainCalls(), Calls{kActivity + "showMore()"});
+        engine::FileUtils& files = engine::FileUtils::instance();
+        const std::string writable = files.getWritablePath();
+        if (!c.writable.empty()) files.setWritablePath(c.writable);
+        tap(centreOf(menu->shareItem()));
+        files.setWritablePath(writable);
+        EXPECT_EQ(timeline.finish(), c.inTheTap);
+
+        Calls later;
+        if (slowDisk) {
+            // Frames go on while the worker writes; the sheet waits for the file.
+            runSeconds(0.45);
+            EXPECT_FALSE(engine::FileUtils::fileExists(shot));
+            EXPECT_TRUE(timeline.finish().empty());
+            // The more-games button comes due, waits for the write, and follows the sheet.
+            slowDisk->openAfter(std::chrono::milliseconds(100));
+            runSeconds(0.1);
+            later = timeline.finish();
+        } else {
+            finishBackgroundWork();
+            later = timeline.finish();
+            runSeconds(0.45);
+            EXPECT_TRUE(timeline.finish().empty());
+            runSeconds(0.1);
+            for (const std::string& line : timeline.finish()) later.push_back(line);
+        }
+        engine::setLogSink(previous);
+        Calls expected = c.afterTheWrite;
+        expected.push_back("java " + kActivity + "showMore()");
+        ASSERT_EQ(later.size(), expected.size()) << ::testing::PrintToString(later);
+        for (std::size_t i = 0; i < later.size(); ++i)
+            EXPECT_EQ(later[i].substr(0, expected[i].size()), expected[i]);
+        EXPECT_EQ(engine::FileUtils::fileExists(shot), c.writable.empty());
+        if (c.writable.empty()) {
+            EXPECT_EQ(menutest::readPng(shot).width, 1024);
+        }
+        engine::Director::getInstance()->reset();
+    }
 }
 
 }  // namespace

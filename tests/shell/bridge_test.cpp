@@ -93,30 +93,6 @@ TEST_F(BridgeTest, EachOutgoingCallReachesItsJavaMethod) {
         EXPECT_EQ(line.message.find("Failed"), std::string::npos) << line.message;
 }
 
-// The log lines and the Java calls in the one order they happened: each line, as it arrives,
-// first takes the calls that the stand-in recorded since the line before.
-class TimelineSink : public testsupport::CapturingLogSink {
-public:
-    void debug(std::string_view line) override {
-        takeCalls();
-        timeline.push_back("log " + std::string(line));
-    }
-    void android(engine::LogPriority, std::string_view tag, std::string_view message) override {
-        takeCalls();
-        timeline.push_back("android " + std::string(tag) + " " + std::string(message));
-    }
-    std::vector<std::string> finish() {
-        takeCalls();
-        return timeline;
-    }
-
-private:
-    void takeCalls() {
-        for (const std::string& call : JavaSide::drainCalls()) timeline.push_back("java " + call);
-    }
-    std::vector<std::string> timeline;
-};
-
 TEST_F(BridgeTest, LogLinesStandWhereTheyBelongAroundTheJavaCalls) {
     struct Case {
         const char* what;
@@ -132,7 +108,7 @@ TEST_F(BridgeTest, LogLinesStandWhereTheyBelongAroundTheJavaCalls) {
           "log Back Key Click"}},
     };
     for (const Case& c : cases) {
-        TimelineSink sink;
+        testsupport::TimelineSink sink;
         engine::LogSink* previous = engine::setLogSink(&sink);
         c.call();
         engine::setLogSink(previous);

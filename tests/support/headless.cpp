@@ -12,6 +12,7 @@
 #include "engine/core/drawing_thread_queue.h"
 #include "engine/core/file_utils.h"
 #include "engine/core/settings_store.h"
+#include "engine/core/worker_thread.h"
 #include "engine/director/director.h"
 #include "engine/director/frame_clock.h"
 #include "engine/director/gl_view.h"
@@ -125,6 +126,11 @@ void HeadlessTest::runFrames(int frames) {
 
 void HeadlessTest::runSeconds(double seconds) { runFrames(int(std::lround(seconds * 60))); }
 
+void HeadlessTest::finishBackgroundWork() {
+    engine::WorkerThread::shared().waitUntilIdle();
+    engine::DrawingThreadQueue::instance().runPending();
+}
+
 void HeadlessTest::touchBegin(engine::Vec2 p, int id) {
     engine::Director::getInstance()->handleTouchesBegin({id}, {viewPointOf(p)});
 }
@@ -143,5 +149,32 @@ void HeadlessTest::tap(engine::Vec2 p, int id) {
 }
 
 void HeadlessTest::backKey() { engine::Director::getInstance()->handleBackKey(); }
+
+WorkerGate::WorkerGate() {
+    engine::WorkerThread::shared().post([state = state_] {
+        std::unique_lock lock(state->mutex);
+        state->opened.wait(lock, [&] { return state->open; });
+    });
+}
+
+WorkerGate::~WorkerGate() {
+    open();
+    if (opener_.joinable()) opener_.join();
+}
+
+void WorkerGate::open() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->open = true;
+    }
+    state_->opened.notify_all();
+}
+
+void WorkerGate::openAfter(std::chrono::milliseconds delay) {
+    opener_ = std::thread([this, delay] {
+        std::this_thread::sleep_for(delay);
+        open();
+    });
+}
 
 }  // namespace testsupport

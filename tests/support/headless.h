@@ -4,8 +4,13 @@
 // a log sink that keeps every line for the test to read.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -74,6 +79,26 @@ std::string assetFolder();
 // Design point → view pixel of the 1024 × 768 surface (origin top left).
 engine::Vec2 viewPointOf(engine::Vec2 designPoint);
 
+// Keeps the worker thread busy, as a slow disk would, until it is opened: what is posted to the
+// worker meanwhile waits. Opens by itself when it goes.
+class WorkerGate {
+public:
+    WorkerGate();
+    ~WorkerGate();
+    void open();
+    // Opens from another thread after `delay`, for a drawing thread that waits for the worker.
+    void openAfter(std::chrono::milliseconds delay);
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::thread opener_;
+};
+
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -82,6 +107,9 @@ protected:
     // Ticks of exactly 1/60 s.
     static void runFrames(int frames);
     static void runSeconds(double seconds);
+    // Waits for what the worker thread still does (a screenshot being written) and runs what it
+    // handed to the drawing thread, as the start of the next frame would; the clock stays.
+    static void finishBackgroundWork();
     // Touches at design points.
     static void touchBegin(engine::Vec2 designPoint, int id = 0);
     static void touchMove(engine::Vec2 designPoint, int id = 0);

@@ -7,10 +7,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/java_vm.h"
 #include "engine/director/application.h"
+#include "tests/support/headless.h"
 
 namespace testsupport {
 
@@ -92,6 +95,34 @@ public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
+};
+
+// The log lines and the Java calls in the one order they happened: each line, as it arrives,
+// first takes the calls that the stand-in recorded since the line before. Lines read "log ...",
+// "android TAG ..." and "java CLASS.METHOD(...)".
+class TimelineSink : public CapturingLogSink {
+public:
+    void debug(std::string_view line) override {
+        takeCalls();
+        timeline.push_back("log " + std::string(line));
+        CapturingLogSink::debug(line);
+    }
+    void android(engine::LogPriority priority, std::string_view tag, std::string_view message) override {
+        takeCalls();
+        timeline.push_back("android " + std::string(tag) + " " + std::string(message));
+        CapturingLogSink::android(priority, tag, message);
+    }
+    // The timeline so far, the calls since the last line included; it starts again empty.
+    std::vector<std::string> finish() {
+        takeCalls();
+        return std::exchange(timeline, {});
+    }
+
+private:
+    void takeCalls() {
+        for (const std::string& call : JavaSide::drainCalls()) timeline.push_back("java " + call);
+    }
+    std::vector<std::string> timeline;
 };
 
 // Arguments for JavaSide::callStatic.
