@@ -48,12 +48,9 @@ bool savePicture(const gen::Canvas& canvas, const fs::path& path, Format format)
     // Written as the game writes its screenshot, at zlib's usual level: the start-up waits for
     // the splash picture's decoding, which takes half as long unfiltered.
     static_assert(SDL_PIXELFORMAT_ARGB8888 == SDL_PIXELFORMAT_BGRA32, "the canvas's pixels read as BGRA bytes");
-    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(surface->h));
-    for (int y = 0; y < surface->h; ++y)
-        rows[static_cast<std::size_t>(y)] = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
     std::vector<std::uint8_t> png;
     std::string error;
-    const bool encoded = engine::encodePngRows(rows.data(), surface->w, surface->h,
+    const bool encoded = engine::encodePngRows(surface->pixels, surface->pitch, surface->w, surface->h,
                                                format == Format::Png ? engine::PngPixels::Bgra : engine::PngPixels::Rgb,
                                                6, png, error);
     SDL_FreeSurface(surface);

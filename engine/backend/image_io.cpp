@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <vector>
 
 #include "engine/backend/png_encoder.h"
@@ -134,23 +133,16 @@ bool encodePng(SDL_Surface* surface, std::vector<std::uint8_t>& png, std::string
             return false;
         }
     }
-    std::string reason = "out of memory";
+    std::string reason;
     bool encoded = false;
     if (SDL_LockSurface(rgba) != 0) {
         reason = SDL_GetError();
     } else {
-        try {
-            std::vector<const std::uint8_t*> rows(std::size_t(rgba->h));
-            for (int y = 0; y < rgba->h; ++y)
-                rows[std::size_t(y)] =
-                    static_cast<const std::uint8_t*>(rgba->pixels) + std::ptrdiff_t(y) * rgba->pitch;
-            // zlib's fastest level: a full-screen picture in some 12 ms instead of 95, for a third
-            // more bytes.
-            const PngPixels pixels =
-                rgba->format->format == SDL_PIXELFORMAT_BGRA32 ? PngPixels::Bgra : PngPixels::Rgba;
-            encoded = encodePngRows(rows.data(), rgba->w, rgba->h, pixels, 1, png, reason);
-        } catch (const std::bad_alloc&) {
-        }
+        // zlib's fastest level: a full-screen picture in some 12 ms instead of 95, for a third
+        // more bytes.
+        const PngPixels order =
+            rgba->format->format == SDL_PIXELFORMAT_BGRA32 ? PngPixels::Bgra : PngPixels::Rgba;
+        encoded = encodePngRows(rgba->pixels, rgba->pitch, rgba->w, rgba->h, order, 1, png, reason);
         SDL_UnlockSurface(rgba);
     }
     if (rgba != surface) SDL_FreeSurface(rgba);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -61,13 +62,21 @@ bool encode(png_bytepp rows, int width, int height, PngPixels pixels, int zlibLe
 
 }  // namespace
 
-bool encodePngRows(const std::uint8_t* const* rows, int width, int height, PngPixels pixels,
+bool encodePngRows(const void* pixels, int pitch, int width, int height, PngPixels format,
                    int zlibLevel, std::vector<std::uint8_t>& png, std::string& error) {
     png.clear();
     Output output{&png, ""};
+    std::vector<png_bytep> rows;
+    try {
+        rows.resize(std::size_t(height > 0 ? height : 0));
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return false;
+    }
     // libpng takes the rows as writable but only reads them.
-    if (!encode(const_cast<png_bytepp>(rows), width, height, pixels, zlibLevel, &output) ||
-        png.empty()) {
+    auto* first = static_cast<png_bytep>(const_cast<void*>(pixels));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = first + std::ptrdiff_t(y) * pitch;
+    if (!encode(rows.data(), width, height, format, zlibLevel, &output) || png.empty()) {
         error = output.message[0] ? output.message : "no bytes written";
         png.clear();
         return false;
