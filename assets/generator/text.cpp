@@ -57,26 +57,6 @@ std::string findFace() {
     return {};
 }
 
-std::string utf8(char32_t code) {
-    std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xc0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xe0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    }
-    return out;
-}
-
 TTF_Font* font(int size, int outline) {
     auto& slot = gFonts[{size, outline}];
     if (!slot) {
@@ -192,7 +172,7 @@ Canvas renderEmoji(char32_t code) {
             std::fprintf(stderr, "asset generator: %s has no glyph U+%04X\n", kEmojiFamily, static_cast<unsigned>(code));
             return Canvas(0, 0);
         }
-        rendered = TTF_RenderUTF8_Blended(gEmoji, utf8(code).c_str(), SDL_Color{255, 255, 255, 255});
+        rendered = TTF_RenderGlyph32_Blended(gEmoji, static_cast<Uint32>(code), SDL_Color{255, 255, 255, 255});
         if (!rendered) {
             std::fprintf(stderr, "asset generator: cannot render U+%04X: %s\n", static_cast<unsigned>(code),
                          TTF_GetError());
