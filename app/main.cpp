@@ -3,16 +3,13 @@
 // callback crosses JNI. Windowed, the mouse is the finger; headless, a replay script drives it.
 #include <SDL.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 

@@ -91,8 +91,8 @@ public:
     bool isInputEnabled() const;
 
     // Ends the run: the running and the next scene are released, every action, timer, queued
-    // job (once the worker thread's are over) and touch dropped, the texture cache emptied, pause and animation reset. Tests use it
-    // between cases; the GL view and the renderer stay.
+    // job (once the worker thread's are over) and touch dropped, the texture cache emptied,
+    // pause and animation reset. Tests use it between cases; the GL view and the renderer stay.
     void reset();
 
 private:
