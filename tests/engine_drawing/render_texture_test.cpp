@@ -2,7 +2,6 @@
 // the picture the right way up, with its alpha, replacing an earlier file; the same save with its
 // encoding and write on the worker thread, ending on the drawing thread; the encoder itself.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "engine/backend/image_io.h"
 #include "engine/core/drawing_thread_queue.h"
@@ -22,6 +22,7 @@
 #include "engine/scene/sprite.h"
 #include "pictures.h"
 #include "tests/support/headless.h"
+#include "tests/support/pixels.h"
 
 using namespace engine;
 using namespace drawingtest;
@@ -32,21 +33,12 @@ class RenderTextureTest : public testsupport::HeadlessTest {};
 
 // Reads a PNG back as RGBA, top row first.
 Pixels loadPng(const std::string& path) {
+    testsupport::Pixels read = testsupport::readPng(path);
+    if (read.empty()) ADD_FAILURE() << "cannot read " << path;
     Pixels pixels;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        ADD_FAILURE() << "cannot read " << path << ": " << IMG_GetError();
-        return pixels;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
-    SDL_FreeSurface(loaded);
-    pixels.width = rgba->w;
-    pixels.height = rgba->h;
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch);
-        pixels.values.insert(pixels.values.end(), row, row + rgba->w);
-    }
-    SDL_FreeSurface(rgba);
+    pixels.width = read.width;
+    pixels.height = read.height;
+    pixels.values = std::move(read.values);
     return pixels;
 }
 
